@@ -1,0 +1,60 @@
+#include "engine/assets/FieldVisitor.h"
+
+#include "engine/scene/Component.h"
+#include "engine/scene/GameObject.h"
+
+namespace nb {
+
+std::vector<float> FieldVisitor::Floats(const Json& j, size_t n, const std::string& where) const {
+    if (!j.is_array() || j.size() != n)
+        Fail(where, "expected an array of " + std::to_string(n) + " numbers, found " + TypeOf(j) +
+                        (j.is_array() ? " of " + std::to_string(j.size()) : std::string()));
+    std::vector<float> out(n);
+    for (size_t i = 0; i < n; ++i) {
+        if (!j[i].is_number()) Fail(where + "/" + std::to_string(i), "expected a number, found " + TypeOf(j[i]));
+        out[i] = j[i].get<float>();
+    }
+    return out;
+}
+
+void FieldVisitor::ReadColor(const Json& j, Color& c, const std::string& where) const {
+    if (j.is_string()) {
+        std::string s = j.get<std::string>();
+        std::string hex = s[0] == '#' ? s.substr(1) : s;
+        bool ok = (hex.size() == 6 || hex.size() == 8) && hex.find_first_not_of("0123456789abcdefABCDEF") == std::string::npos;
+        if (!ok) Fail(where, "expected a colour \"#RRGGBB\" or \"#RRGGBBAA\", found \"" + s + "\"");
+        c = Color::FromHex(s.c_str());
+        return;
+    }
+    if (!j.is_array() || (j.size() != 3 && j.size() != 4)) Fail(where, "expected a colour [r, g, b, a], found " + TypeOf(j));
+    float v[4] = {1, 1, 1, 1};
+    for (size_t i = 0; i < j.size(); ++i) {
+        if (!j[i].is_number()) Fail(where + "/" + std::to_string(i), "expected a number");
+        v[i] = j[i].get<float>();
+    }
+    c = {v[0], v[1], v[2], v[3]};
+}
+
+GameObject* FieldVisitor::ResolveObjectRef(const Json& j, const std::string& where) {
+    if (j.is_null()) return nullptr;
+    if (!j.is_string()) Fail(where, "expected an object reference \"#id\", found " + TypeOf(j));
+    std::string ref = j.get<std::string>();
+    if (ref.empty()) return nullptr;
+    if (!ctx_) Fail(where, "object references need a prefab context");
+    GameObject* go = ctx_->ResolveObject(ref);
+    if (!go && ref[0] == '#') Fail(where, "no object with id '" + ref.substr(1) + "' in this prefab");
+    return go;  // a "$n" whose object has gone reads as null
+}
+
+std::string FieldVisitor::EncodeObjectRef(const GameObject* go) {
+    if (!go || !ctx_) return {};
+    return ctx_->EncodeObject(go);
+}
+
+GameObject* FieldVisitor::ObjectOf(Object* o) {
+    if (auto* go = dynamic_cast<GameObject*>(o)) return go;
+    if (auto* c = dynamic_cast<Component*>(o)) return c->gameObject();
+    return nullptr;
+}
+
+}  // namespace nb

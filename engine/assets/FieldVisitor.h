@@ -1,0 +1,241 @@
+// The one list of serialised fields per component: `void Fields(FieldVisitor& v)
+// { v("speed", speed); v("bullet", bullet); }`. The same visitor reads prefabs and
+// data assets from JSON and writes live objects out for cloning and inspection.
+//
+// Field JSON forms: numbers, bools, strings; Vector2/3 and Rect as arrays; Quaternion
+// as Euler degrees [x, y, z]; Color as [r, g, b, a] or "#RRGGBB(AA)"; enums as ints;
+// Ref<T> as "#id" (an object of the same prefab with that "id") or "$n" (a live object,
+// used by clones); AssetRef<T> as a resource path; vectors as arrays; nested records
+// (types with a Fields method) as objects.
+#pragma once
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "engine/assets/AssetRef.h"
+#include "engine/assets/Json.h"
+#include "engine/core/Math.h"
+#include "engine/scene/Object.h"
+
+namespace nb {
+
+class GameObject;
+class Component;
+
+// A malformed asset: names the file, the JSON location and the problem.
+class AssetError : public std::runtime_error {
+public:
+    AssetError(const std::string& file, const std::string& location, const std::string& problem)
+        : std::runtime_error(file + ": at " + (location.empty() ? "/" : location) + ": " + problem) {}
+};
+
+// How references and assets are resolved while reading or writing a tree.
+class FieldContext {
+public:
+    virtual ~FieldContext() = default;
+    virtual GameObject* ResolveObject(const std::string& ref) = 0;
+    virtual std::string EncodeObject(const GameObject* go) = 0;
+    // Loads an asset of the given type by path; null for a missing one.
+    virtual std::shared_ptr<void> LoadAsset(const std::type_info& type, const std::string& path) = 0;
+    virtual std::string file() const = 0;
+    // Keeps a run-time asset (one with no path) and returns a key that LoadAsset resolves.
+    virtual std::string ParkAsset(std::shared_ptr<void> asset) = 0;
+};
+
+template <class T>
+concept HasFields = requires(T& t, class FieldVisitor& v) { t.Fields(v); };
+
+class FieldVisitor {
+public:
+    enum class Mode { Read, Write };
+    FieldVisitor(Mode mode, Json& node, FieldContext* ctx, std::string location = {})
+        : mode_(mode), node_(node), ctx_(ctx), location_(std::move(location)) {}
+
+    bool reading() const { return mode_ == Mode::Read; }
+    bool writing() const { return mode_ == Mode::Write; }
+    Json& node() { return node_; }
+    FieldContext* context() const { return ctx_; }
+    const std::string& location() const { return location_; }
+
+    template <class T>
+    void operator()(const char* name, T& value) {
+        if (reading()) {
+            if (!node_.is_object()) return;
+            auto it = node_.find(name);
+            if (it == node_.end()) return;
+            Read(*it, value, location_ + "/" + name);
+        } else {
+            Write(node_[name], value);
+        }
+    }
+
+    [[noreturn]] void Fail(const std::string& where, const std::string& problem) const {
+        throw AssetError(ctx_ ? ctx_->file() : std::string("<memory>"), where, problem);
+    }
+
+    // ---- reading ----
+    template <class T>
+    void Read(const Json& j, T& v, const std::string& where) {
+        if constexpr (std::is_same_v<T, bool>) {
+            if (j.is_boolean()) v = j.get<bool>();
+            else if (j.is_number_integer()) v = j.get<int>() != 0;
+            else Fail(where, "expected a bool, found " + TypeOf(j));
+        } else if constexpr (std::is_enum_v<T>) {
+            if (!j.is_number_integer()) Fail(where, "expected an integer (enum), found " + TypeOf(j));
+            v = static_cast<T>(j.get<int>());
+        } else if constexpr (std::is_integral_v<T>) {
+            if (!j.is_number()) Fail(where, "expected an integer, found " + TypeOf(j));
+            v = static_cast<T>(j.is_number_integer() ? j.get<long long>() : static_cast<long long>(j.get<double>()));
+        } else if constexpr (std::is_floating_point_v<T>) {
+            if (!j.is_number()) Fail(where, "expected a number, found " + TypeOf(j));
+            v = j.get<T>();
+        } else if constexpr (std::is_same_v<T, std::string>) {
+            if (!j.is_string()) Fail(where, "expected a string, found " + TypeOf(j));
+            v = j.get<std::string>();
+        } else if constexpr (std::is_same_v<T, Vector2>) {
+            auto a = Floats(j, 2, where);
+            v = {a[0], a[1]};
+        } else if constexpr (std::is_same_v<T, Vector3>) {
+            auto a = Floats(j, 3, where);
+            v = {a[0], a[1], a[2]};
+        } else if constexpr (std::is_same_v<T, Quaternion>) {
+            auto a = Floats(j, 3, where);
+            v = Quaternion::Euler(a[0], a[1], a[2]);
+        } else if constexpr (std::is_same_v<T, Rect>) {
+            auto a = Floats(j, 4, where);
+            v = {a[0], a[1], a[2], a[3]};
+        } else if constexpr (std::is_same_v<T, Color>) {
+            ReadColor(j, v, where);
+        } else if constexpr (IsRef<T>::value) {
+            ReadRef(j, v, where);
+        } else if constexpr (IsAssetRef<T>::value) {
+            ReadAsset(j, v, where);
+        } else if constexpr (IsVector<T>::value) {
+            if (!j.is_array()) Fail(where, "expected an array, found " + TypeOf(j));
+            v.clear();
+            v.resize(j.size());
+            for (size_t i = 0; i < j.size(); ++i) Read(j[i], v[i], where + "/" + std::to_string(i));
+        } else if constexpr (HasFields<T>) {
+            if (!j.is_object()) Fail(where, "expected an object, found " + TypeOf(j));
+            Json copy = j;
+            FieldVisitor sub(Mode::Read, copy, ctx_, where);
+            v.Fields(sub);
+        } else {
+            static_assert(sizeof(T) == 0, "FieldVisitor: unsupported field type");
+        }
+    }
+
+    // ---- writing ----
+    template <class T>
+    void Write(Json& j, T& v) {
+        if constexpr (std::is_same_v<T, bool> || std::is_arithmetic_v<T> || std::is_same_v<T, std::string>) {
+            j = v;
+        } else if constexpr (std::is_enum_v<T>) {
+            j = static_cast<int>(v);
+        } else if constexpr (std::is_same_v<T, Vector2>) {
+            j = Json::array({v.x, v.y});
+        } else if constexpr (std::is_same_v<T, Vector3>) {
+            j = Json::array({v.x, v.y, v.z});
+        } else if constexpr (std::is_same_v<T, Quaternion>) {
+            Vector3 e = v.eulerAngles();
+            j = Json::array({e.x, e.y, e.z});
+        } else if constexpr (std::is_same_v<T, Rect>) {
+            j = Json::array({v.x, v.y, v.width, v.height});
+        } else if constexpr (std::is_same_v<T, Color>) {
+            j = Json::array({v.r, v.g, v.b, v.a});
+        } else if constexpr (IsRef<T>::value) {
+            WriteRef(j, v);
+        } else if constexpr (IsAssetRef<T>::value) {
+            WriteAsset(j, v);
+        } else if constexpr (IsVector<T>::value) {
+            j = Json::array();
+            for (auto& e : v) {
+                Json item;
+                Write(item, e);
+                j.push_back(std::move(item));
+            }
+        } else if constexpr (HasFields<T>) {
+            j = Json::object();
+            FieldVisitor sub(Mode::Write, j, ctx_, location_);
+            v.Fields(sub);
+        } else {
+            static_assert(sizeof(T) == 0, "FieldVisitor: unsupported field type");
+        }
+    }
+
+    static std::string TypeOf(const Json& j) { return j.type_name(); }
+
+private:
+    template <class T> struct IsRef : std::false_type {};
+    template <class T> struct IsRef<Ref<T>> : std::true_type {};
+    template <class T> struct IsAssetRef : std::false_type {};
+    template <class T> struct IsAssetRef<AssetRef<T>> : std::true_type {};
+    template <class T> struct IsVector : std::false_type {};
+    template <class T, class A> struct IsVector<std::vector<T, A>> : std::true_type {};
+
+    std::vector<float> Floats(const Json& j, size_t n, const std::string& where) const;
+    void ReadColor(const Json& j, Color& c, const std::string& where) const;
+    GameObject* ResolveObjectRef(const Json& j, const std::string& where);
+    std::string EncodeObjectRef(const GameObject* go);
+    static GameObject* ObjectOf(Object* o);
+
+    template <class T>
+    void ReadRef(const Json& j, Ref<T>& r, const std::string& where) {
+        GameObject* go = ResolveObjectRef(j, where);
+        if (!go) {
+            r.Reset();
+            return;
+        }
+        if constexpr (std::is_same_v<T, GameObject>) {
+            r.Reset(go);
+        } else {
+            T* c = FindOn<T>(go);
+            if (!c) Fail(where, std::string("the referenced object has no component of the field's type"));
+            r.Reset(c);
+        }
+    }
+    template <class T>
+    static T* FindOn(GameObject* go);
+    template <class T>
+    void WriteRef(Json& j, Ref<T>& r) {
+        T* p = r.get();
+        if (!p) {
+            j = nullptr;
+            return;
+        }
+        if constexpr (std::is_same_v<T, GameObject>)
+            j = EncodeObjectRef(p);
+        else
+            j = EncodeObjectRef(ObjectOf(dynamic_cast<Object*>(p)));
+    }
+    template <class T>
+    void ReadAsset(const Json& j, AssetRef<T>& a, const std::string& where) {
+        if (j.is_null()) {
+            a = {};
+            return;
+        }
+        if (!j.is_string()) Fail(where, "expected an asset path, found " + TypeOf(j));
+        a.path = j.get<std::string>();
+        if (a.path.empty()) {
+            a.asset.reset();
+            return;
+        }
+        if (!ctx_) Fail(where, "asset references need a resource context");
+        a.asset = std::static_pointer_cast<T>(ctx_->LoadAsset(typeid(T), a.path));
+        if (!a.asset) Fail(where, "missing asset '" + a.path + "'");
+    }
+    template <class T>
+    void WriteAsset(Json& j, AssetRef<T>& a);
+
+    Mode mode_;
+    Json& node_;
+    FieldContext* ctx_;
+    std::string location_;
+};
+
+}  // namespace nb
+
+#include "engine/assets/FieldVisitor.inl"

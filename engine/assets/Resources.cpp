@@ -1,0 +1,134 @@
+#include "engine/assets/Resources.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "engine/assets/Prefab.h"
+#include "engine/core/Log.h"
+
+namespace nb {
+
+namespace {
+struct Store {
+    std::recursive_mutex mutex;
+    std::string root;
+    std::map<std::pair<std::type_index, std::string>, std::shared_ptr<void>> cache;
+    std::map<std::type_index, Resources::Loader> loaders;
+};
+Store& S() {
+    static Store s;
+    return s;
+}
+
+// "line L, column C" of a byte offset, for parse errors a designer can find.
+std::string LineCol(const std::string& text, size_t offset) {
+    size_t line = 1, col = 1;
+    for (size_t i = 0; i < offset && i < text.size(); ++i) {
+        if (text[i] == '\n') {
+            ++line;
+            col = 1;
+        } else {
+            ++col;
+        }
+    }
+    return "line " + std::to_string(line) + ", column " + std::to_string(col);
+}
+}  // namespace
+
+void Resources::SetContentRoot(const std::string& dir) {
+    std::lock_guard<std::recursive_mutex> lock(S().mutex);
+    S().root = dir;
+    S().cache.clear();
+}
+
+const std::string& Resources::ContentRoot() {
+    std::lock_guard<std::recursive_mutex> lock(S().mutex);
+    if (S().root.empty()) {
+        const char* env = std::getenv("NB_CONTENT_DIR");
+        S().root = env && *env ? env : std::string(NB_SOURCE_DIR) + "/content";
+    }
+    return S().root;
+}
+
+std::string Resources::FilePath(const std::string& path, const std::string& ext) {
+    return ContentRoot() + "/" + path + ext;
+}
+
+bool Resources::Exists(const std::string& path, const std::string& ext) {
+    std::error_code ec;
+    return std::filesystem::is_regular_file(FilePath(path, ext), ec);
+}
+
+void Resources::LogAssetError(const std::string& msg) { Debug::LogError(msg); }
+
+std::shared_ptr<const Json> Resources::LoadJson(const std::string& path) {
+    auto v = LoadErased(typeid(Json), path, [](const std::string& p) -> std::shared_ptr<void> {
+        // Resource paths are relative and may not climb out of the content folder.
+        if (p.empty() || p.find("..") != std::string::npos || p[0] == '/') {
+            Debug::LogError("Invalid resource path '" + p + "'.");
+            return nullptr;
+        }
+        std::string file = FilePath(p);
+        std::ifstream in(file, std::ios::binary);
+        if (!in) {
+            Debug::LogWarning("Resource not found: '" + p + "' (" + file + ")");
+            return nullptr;
+        }
+        std::stringstream ss;
+        ss << in.rdbuf();
+        std::string text = ss.str();
+        try {
+            return std::make_shared<Json>(Json::parse(text));
+        } catch (const Json::parse_error& e) {
+            Debug::LogError(file + ": at " + LineCol(text, e.byte > 0 ? e.byte - 1 : 0) +
+                            ": malformed JSON: " + e.what());
+            return nullptr;
+        }
+    });
+    return std::static_pointer_cast<const Json>(v);
+}
+
+std::shared_ptr<void> Resources::LoadErased(const std::type_info& type, const std::string& path,
+                                            std::shared_ptr<void> (*fallback)(const std::string&)) {
+    Store& s = S();
+    std::lock_guard<std::recursive_mutex> lock(s.mutex);
+    auto key = std::make_pair(std::type_index(type), path);
+    if (auto it = s.cache.find(key); it != s.cache.end()) return it->second;
+    std::shared_ptr<void> v;
+    if (auto it = s.loaders.find(std::type_index(type)); it != s.loaders.end())
+        v = it->second(path);
+    else if (fallback)
+        v = fallback(path);
+    else
+        Debug::LogError(std::string("No loader for assets of type ") + Demangle(type.name()));
+    if (v) s.cache[key] = v;  // misses are not cached: a file may appear later
+    return v;
+}
+
+void Resources::RegisterErased(const std::type_info& type, Loader loader) {
+    std::lock_guard<std::recursive_mutex> lock(S().mutex);
+    S().loaders[std::type_index(type)] = std::move(loader);
+}
+
+void Resources::ClearCache() {
+    std::lock_guard<std::recursive_mutex> lock(S().mutex);
+    S().cache.clear();
+}
+
+std::shared_ptr<void> ResourceContext::LoadAsset(const std::type_info& type, const std::string& path) {
+    if (!path.empty() && path[0] == '&') {
+        auto it = parked_.find(path);
+        return it == parked_.end() ? nullptr : it->second;
+    }
+    return Resources::LoadErased(type, path);
+}
+
+std::string ResourceContext::ParkAsset(std::shared_ptr<void> asset) {
+    std::string key = "&" + std::to_string(parked_.size());
+    parked_[key] = std::move(asset);
+    return key;
+}
+
+}  // namespace nb

@@ -1,0 +1,134 @@
+// Components hang off a GameObject. Behaviours add an enabled flag and the
+// lifecycle hooks the engine calls.
+//
+// Lifecycle, in the order the engine calls it:
+//   Awake        once, when the object first becomes active (at instantiate, if active)
+//   OnEnable     every time the behaviour becomes active and enabled
+//   Start        once, before the behaviour's first Update (objects created during a
+//                frame start on the next frame)
+//   FixedUpdate  every physics step (0.02 s of game time), before the physics world steps
+//   OnTrigger*   after each physics step: Enter, Stay (every step while touching), Exit
+//   Update       every frame
+//   (routines waiting for the next frame or for seconds resume here, then tweens update)
+//   LateUpdate   every frame, after all Updates
+//   (render; routines waiting for the end of the frame; deferred destroys)
+//   OnDisable    when it stops being active and enabled
+//   OnDestroy    once, when the object is destroyed (only if it had woken)
+//   OnApplicationPause(bool) / OnApplicationQuit  reach every live behaviour
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/scene/Object.h"
+
+namespace nb {
+
+class GameObject;
+class Transform;
+class FieldVisitor;
+class Collider;
+class Routine;
+struct RoutineHandle;
+
+class Component : public Object {
+public:
+    ~Component() override;
+    GameObject* gameObject() const { return gameObject_; }
+    Transform* transform() const;
+    const std::string& tag() const;
+    bool CompareTag(const std::string& t) const;
+
+    template <class T>
+    T* GetComponent() const;
+    template <class T>
+    T* GetComponentInChildren(bool includeInactive = false) const;
+    template <class T>
+    T* GetComponentInParent() const;
+    template <class T>
+    std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
+
+    // The type name under which the component registry creates this component.
+    virtual const char* TypeName() const = 0;
+    // Lists the serialised fields; the same list loads prefabs, clones and feeds the inspector.
+    virtual void Fields(FieldVisitor&) {}
+
+protected:
+    Component() = default;
+
+private:
+    friend class GameObject;
+    friend class World;
+    GameObject* gameObject_ = nullptr;
+};
+
+class Behaviour : public Component {
+public:
+    bool enabled() const { return enabled_; }
+    void SetEnabled(bool e);
+    // Active in hierarchy and enabled.
+    bool isActiveAndEnabled() const;
+
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void Start() {}
+    virtual void FixedUpdate() {}
+    virtual void Update() {}
+    virtual void LateUpdate() {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+    virtual void OnApplicationPause(bool /*paused*/) {}
+    virtual void OnApplicationQuit() {}
+    virtual void OnTriggerEnter(Collider* /*other*/) {}
+    virtual void OnTriggerStay(Collider* /*other*/) {}
+    virtual void OnTriggerExit(Collider* /*other*/) {}
+
+    // Runs the routine at once up to its first wait; it then resumes from the frame loop.
+    // Routines stop when this behaviour's object is deactivated or destroyed.
+    RoutineHandle StartRoutine(Routine routine);
+    void StopRoutine(const RoutineHandle& handle);
+    void StopAllRoutines();
+
+    // A call by name after `delay` seconds of game time; cancelled by CancelInvoke or by destruction.
+    void Invoke(const std::string& method, float delay, std::function<void()> fn);
+    void CancelInvoke(const std::string& method);
+    void CancelInvoke();
+    bool IsInvoking(const std::string& method) const;
+
+    bool started() const { return started_; }
+    bool awoken() const { return awoken_; }
+
+protected:
+    Behaviour() = default;
+
+private:
+    friend class World;
+    friend class GameObject;
+    bool enabled_ = true;
+    bool awoken_ = false;
+    bool started_ = false;
+    bool enabledCalled_ = false;  // OnEnable ran and OnDisable has not yet
+};
+
+// Registers a component type by name; the registry creates components when prefabs load.
+class ComponentRegistry {
+public:
+    using Factory = std::function<Component*()>;
+    static bool Register(const std::string& name, Factory f);
+    static Component* Create(const std::string& name);
+    static bool Has(const std::string& name);
+    static std::vector<std::string> Names();
+};
+
+}  // namespace nb
+
+// Inside a component class body: declares its registry name.
+#define NB_COMPONENT(T)                                     \
+public:                                                     \
+    static constexpr const char* kTypeName = #T;            \
+    const char* TypeName() const override { return kTypeName; }
+
+// In one .cpp per component: adds it to the registry at start-up.
+#define NB_REGISTER_COMPONENT(T) \
+    static const bool nb_registered_##T = ::nb::ComponentRegistry::Register(#T, [] { return new T(); })

@@ -1,0 +1,114 @@
+// A scene object: a name, a tag, a layer, an active flag, a Transform and components.
+// Game objects are owned by the World; game code keeps Ref<GameObject>.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/scene/Component.h"
+#include "engine/scene/Transform.h"
+
+namespace nb {
+
+class GameObject final : public Object {
+public:
+    // Creates an active object at the root of the current scene.
+    static GameObject* Create(const std::string& name = "GameObject");
+    ~GameObject() override;
+
+    std::string tag = "Untagged";
+    int layer = 0;
+
+    Transform* transform() const { return transform_; }
+    bool activeSelf() const { return activeSelf_; }
+    bool activeInHierarchy() const;
+    void SetActive(bool active);
+    bool CompareTag(const std::string& t) const { return tag == t; }
+    // Marked persistent: survives scene loads (set on the root).
+    bool persistent() const { return persistent_; }
+
+    template <class T>
+    T* AddComponent() {
+        T* c = new T();
+        Attach(c);
+        return c;
+    }
+    Component* AddComponentByName(const std::string& typeName);
+
+    template <class T>
+    T* GetComponent() const {
+        for (auto& c : components_)
+            if (auto* p = dynamic_cast<T*>(c.get())) return p;
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> GetComponents() const {
+        std::vector<T*> out;
+        for (auto& c : components_)
+            if (auto* p = dynamic_cast<T*>(c.get())) out.push_back(p);
+        return out;
+    }
+    template <class T>
+    T* GetComponentInChildren(bool includeInactive = false) const {
+        if (!includeInactive && !activeInHierarchy()) return nullptr;
+        if (T* p = GetComponent<T>()) return p;
+        for (Transform* child : transform_->children())
+            if (T* p = child->gameObject()->GetComponentInChildren<T>(includeInactive)) return p;
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
+        std::vector<T*> out;
+        CollectInChildren<T>(out, includeInactive);
+        return out;
+    }
+    template <class T>
+    T* GetComponentInParent() const {
+        for (const Transform* t = transform_; t; t = t->parent())
+            if (T* p = t->gameObject()->GetComponent<T>()) return p;
+        return nullptr;
+    }
+    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+    // Scene-wide finds; they see active objects only, in creation order.
+    static GameObject* Find(const std::string& name);
+    static GameObject* FindGameObjectWithTag(const std::string& tag);
+    static std::vector<GameObject*> FindGameObjectsWithTag(const std::string& tag);
+
+private:
+    friend class World;
+    friend class Transform;
+    GameObject();
+    void Attach(Component* c);
+    template <class T>
+    void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
+        if (!includeInactive && !activeInHierarchy()) return;
+        for (auto& c : components_)
+            if (auto* p = dynamic_cast<T*>(c.get())) out.push_back(p);
+        for (Transform* child : transform_->children())
+            child->gameObject()->CollectInChildren<T>(out, includeInactive);
+    }
+
+    std::vector<std::unique_ptr<Component>> components_;
+    Transform* transform_ = nullptr;
+    bool activeSelf_ = true;
+    bool persistent_ = false;
+    bool alive_ = true;     // false once destruction has begun
+    uint64_t sequence_ = 0;  // creation order
+};
+
+template <class T>
+T* Component::GetComponent() const { return gameObject_->GetComponent<T>(); }
+template <class T>
+T* Component::GetComponentInChildren(bool includeInactive) const {
+    return gameObject_->GetComponentInChildren<T>(includeInactive);
+}
+template <class T>
+T* Component::GetComponentInParent() const { return gameObject_->GetComponentInParent<T>(); }
+template <class T>
+std::vector<T*> Component::GetComponentsInChildren(bool includeInactive) const {
+    return gameObject_->GetComponentsInChildren<T>(includeInactive);
+}
+
+}  // namespace nb

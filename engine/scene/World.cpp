@@ -1,0 +1,452 @@
+#include "engine/scene/World.h"
+
+#include <algorithm>
+#include <functional>
+
+#include "engine/core/Time.h"
+#include "engine/routine/Routine.h"
+
+namespace nb {
+
+World::World() : routines_(std::make_unique<RoutineScheduler>()) {}
+World::~World() = default;
+
+World& World::Get() {
+    static World* w = new World();  // never destroyed: objects may outlive static teardown
+    return *w;
+}
+
+std::string World::Describe(const Object* who, const char* what) {
+    std::string s = what ? what : "";
+    if (!who) return s;
+    if (auto* c = dynamic_cast<const Component*>(who)) {
+        s += std::string(" of ") + c->TypeName();
+        if (c->gameObject()) s += " on '" + c->gameObject()->name + "'";
+    } else {
+        s += " of '" + who->name + "'";
+    }
+    return s;
+}
+
+void World::Reset() {
+    World& w = Get();
+    std::vector<GameObject*> roots;
+    for (GameObject* go : w.order_)
+        if (go && go->alive_ && !go->transform()->parent()) roots.push_back(go);
+    for (GameObject* go : roots) w.DestroyImmediate(go);
+    w.routines_->Clear();
+    w.invokes_.clear();
+    w.destroyQueue_.clear();
+    w.pendingStart_.clear();
+    w.behaviours_.clear();
+    w.order_.clear();
+    w.objectsById_.clear();
+    w.pendingScene_.clear();
+    w.sceneName_.clear();
+    w.quitRequested_ = false;
+    w.fixedAccumulator_ = 0;
+    w.batchDepth_ = 0;
+    w.batchWake_.clear();
+    for (auto& [id, fn] : w.resetHooks_) Safe(nullptr, "reset hook", fn);
+    Time::Reset();
+}
+
+int World::AddSystem(Phase phase, std::string name, std::function<void()> fn) {
+    int id = nextSystemId_++;
+    systems_.push_back({id, phase, std::move(name), std::move(fn)});
+    return id;
+}
+
+void World::RemoveSystem(int id) {
+    systems_.erase(std::remove_if(systems_.begin(), systems_.end(), [&](const System& s) { return s.id == id; }),
+                   systems_.end());
+}
+
+int World::AddResetHook(std::function<void()> fn) {
+    int id = nextSystemId_++;
+    resetHooks_.emplace_back(id, std::move(fn));
+    return id;
+}
+
+void World::RunSystems(Phase p) {
+    for (size_t i = 0; i < systems_.size(); ++i)
+        if (systems_[i].phase == p) {
+            auto fn = systems_[i].fn;  // a system may add or remove systems
+            try {
+                fn();
+            } catch (const std::exception& e) {
+                Debug::LogException(e, "system " + systems_[i].name);
+            }
+        }
+}
+
+GameObject* World::CreateObject(const std::string& name) {
+    auto go = std::unique_ptr<GameObject>(new GameObject());
+    GameObject* raw = go.get();
+    raw->name = name;
+    raw->sequence_ = nextSequence_++;
+    objectsById_[raw->GetInstanceID()] = std::move(go);
+    order_.push_back(raw);
+    raw->transform_ = raw->AddComponent<Transform>();
+    return raw;
+}
+
+GameObject* World::FindByInstanceId(uint64_t id) const {
+    auto it = objectsById_.find(id);
+    return it == objectsById_.end() ? nullptr : it->second.get();
+}
+
+void World::BeginBatch() { ++batchDepth_; }
+
+void World::EndBatch() {
+    if (batchDepth_ == 0) return;
+    if (--batchDepth_ > 0) return;
+    auto wake = std::move(batchWake_);
+    batchWake_.clear();
+    for (Component* c : wake) WakeComponent(c);
+}
+
+void World::OnComponentAdded(Component* c) {
+    auto* b = dynamic_cast<Behaviour*>(c);
+    if (!b) return;
+    behaviours_.push_back(b);
+    pendingStart_.push_back(b);
+    if (batchDepth_ > 0) {
+        batchWake_.push_back(c);
+        return;
+    }
+    WakeComponent(c);
+}
+
+// Awake once the object is active, then OnEnable if enabled. Holds a handle so a hook that
+// destroys its own object at once ends the sequence safely.
+void World::WakeComponent(Component* c) {
+    auto* b = dynamic_cast<Behaviour*>(c);
+    if (!b || !b->gameObject() || !b->gameObject()->activeInHierarchy()) return;
+    std::weak_ptr<ObjectHandle> alive = b->handle();
+    if (!b->awoken_) {
+        b->awoken_ = true;
+        Safe(b, "Awake", [&] { b->Awake(); });
+    }
+    if (alive.expired() || !b->gameObject()->activeInHierarchy()) return;
+    if (b->enabled_ && !b->enabledCalled_) {
+        b->enabledCalled_ = true;
+        Safe(b, "OnEnable", [&] { b->OnEnable(); });
+    }
+}
+
+namespace {
+// Visits an object and the descendants whose own active flags are set (the part of the
+// tree whose activity follows `go`'s).
+void VisitActiveSubtree(GameObject* go, bool isRoot, const std::function<void(GameObject*)>& fn) {
+    if (!isRoot && !go->activeSelf()) return;
+    fn(go);
+    auto children = go->transform()->children();  // a hook may reparent
+    for (Transform* t : children) VisitActiveSubtree(t->gameObject(), false, fn);
+}
+}  // namespace
+
+void World::OnActiveChanged(GameObject* go, bool nowActive) {
+    std::vector<std::weak_ptr<ObjectHandle>> comps;
+    VisitActiveSubtree(go, true, [&](GameObject* g) {
+        for (auto& c : g->components()) comps.push_back(c->handle());
+    });
+    if (nowActive) {
+        // All Awakes of the subtree's new components come before any OnEnable? An engine wakes
+        // per object in order; keep that simple order.
+        for (auto& w : comps)
+            if (auto h = w.lock(); h && h->ptr) {
+                auto* c = static_cast<Component*>(h->ptr);
+                if (batchDepth_ > 0)
+                    batchWake_.push_back(c);
+                else
+                    WakeComponent(c);
+            }
+    } else {
+        for (auto& w : comps)
+            if (auto h = w.lock(); h && h->ptr) {
+                auto* b = dynamic_cast<Behaviour*>(static_cast<Component*>(h->ptr));
+                if (!b) continue;
+                routines_->StopAll(b);
+                if (b->enabledCalled_) {
+                    b->enabledCalled_ = false;
+                    Safe(b, "OnDisable", [&] { b->OnDisable(); });
+                }
+            }
+    }
+}
+
+void World::OnEnabledChanged(Behaviour* b, bool nowEnabled) {
+    if (!b->gameObject() || !b->gameObject()->activeInHierarchy()) return;
+    if (batchDepth_ > 0 && !b->awoken_) return;  // the batch wakes it with its final flag
+    if (nowEnabled) {
+        WakeComponent(b);
+    } else if (b->enabledCalled_) {
+        b->enabledCalled_ = false;
+        Safe(b, "OnDisable", [&] { b->OnDisable(); });
+    }
+}
+
+void World::Destroy(Object* obj, float delay) {
+    if (!obj) return;
+    obj->destroyRequested_ = true;
+    destroyQueue_.push_back({obj->handle(), Time::time + std::max(0.0f, delay)});
+    if (!inFrame_ && delay <= 0.0f) FlushDestroys();
+}
+
+void World::DestroyImmediate(Object* obj) {
+    if (!obj) return;
+    if (auto* go = dynamic_cast<GameObject*>(obj)) {
+        if (!go->alive_) return;
+        DestroyTree(go);
+    } else if (auto* c = dynamic_cast<Component*>(obj)) {
+        if (dynamic_cast<Transform*>(c)) {
+            Debug::LogError("Destroying the Transform component is not allowed; destroy its game object.");
+            return;
+        }
+        DestroyComponentNow(c);
+    }
+}
+
+void World::DestroyComponentNow(Component* c) {
+    GameObject* go = c->gameObject();
+    if (auto* b = dynamic_cast<Behaviour*>(c)) {
+        routines_->StopAll(b);
+        CancelInvoke(b, nullptr);
+        if (b->enabledCalled_) {
+            b->enabledCalled_ = false;
+            Safe(b, "OnDisable", [&] { b->OnDisable(); });
+        }
+        if (b->awoken_) Safe(b, "OnDestroy", [&] { b->OnDestroy(); });
+        std::replace(behaviours_.begin(), behaviours_.end(), b, static_cast<Behaviour*>(nullptr));
+        std::replace(pendingStart_.begin(), pendingStart_.end(), b, static_cast<Behaviour*>(nullptr));
+        needsCompact_ = true;
+    }
+    batchWake_.erase(std::remove(batchWake_.begin(), batchWake_.end(), c), batchWake_.end());
+    auto& comps = go->components_;
+    for (auto it = comps.begin(); it != comps.end(); ++it)
+        if (it->get() == c) {
+            comps.erase(it);  // deletes c; its handle now reads null
+            break;
+        }
+}
+
+void World::DestroyTree(GameObject* root) {
+    // Collect the whole subtree first; hooks below may change the hierarchy.
+    std::vector<GameObject*> tree;
+    std::function<void(GameObject*)> collect = [&](GameObject* g) {
+        tree.push_back(g);
+        for (Transform* t : g->transform()->children()) collect(t->gameObject());
+    };
+    collect(root);
+    std::vector<std::weak_ptr<ObjectHandle>> handles;
+    for (GameObject* g : tree) handles.push_back(g->handle());
+
+    bool wasActive = root->activeInHierarchy();
+    for (GameObject* g : tree) g->destroyRequested_ = true;
+    if (wasActive) {
+        for (GameObject* g : tree)
+            for (auto& c : g->components())
+                if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
+                    routines_->StopAll(b);
+                    if (b->enabledCalled_) {
+                        b->enabledCalled_ = false;
+                        Safe(b, "OnDisable", [&] { b->OnDisable(); });
+                    }
+                }
+    }
+    for (size_t i = 0; i < tree.size(); ++i) {
+        if (handles[i].expired()) continue;
+        GameObject* g = tree[i];
+        g->alive_ = false;
+        for (size_t k = 0; k < g->components().size(); ++k)
+            if (auto* b = dynamic_cast<Behaviour*>(g->components()[k].get())) {
+                routines_->StopAll(b);
+                CancelInvoke(b, nullptr);
+                if (b->awoken_) Safe(b, "OnDestroy", [&] { b->OnDestroy(); });
+            }
+    }
+    if (Transform* p = root->transform()->parent()) {
+        auto& sib = p->children_;
+        sib.erase(std::remove(sib.begin(), sib.end(), root->transform()), sib.end());
+        root->transform()->parent_ = nullptr;
+    }
+    // Delete children before parents.
+    for (size_t i = tree.size(); i-- > 0;) {
+        if (handles[i].expired()) continue;
+        GameObject* g = tree[i];
+        for (auto& c : g->components())
+            if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
+                std::replace(behaviours_.begin(), behaviours_.end(), b, static_cast<Behaviour*>(nullptr));
+                std::replace(pendingStart_.begin(), pendingStart_.end(), b, static_cast<Behaviour*>(nullptr));
+            }
+        for (auto& c : g->components())
+            batchWake_.erase(std::remove(batchWake_.begin(), batchWake_.end(), c.get()), batchWake_.end());
+        std::replace(order_.begin(), order_.end(), g, static_cast<GameObject*>(nullptr));
+        g->transform()->children_.clear();
+        g->transform()->parent_ = nullptr;
+        // Components go in reverse order of addition; the Transform goes last.
+        while (!g->components_.empty()) g->components_.pop_back();
+        objectsById_.erase(g->GetInstanceID());
+    }
+    needsCompact_ = true;
+}
+
+void World::FlushDestroys() {
+    if (destroyQueue_.empty()) return;
+    std::vector<PendingDestroy> due, later;
+    for (auto& d : destroyQueue_) (d.at <= Time::time ? due : later).push_back(d);
+    destroyQueue_ = std::move(later);
+    for (auto& d : due)
+        if (auto h = d.handle.lock(); h && h->ptr) DestroyImmediate(h->ptr);
+}
+
+void World::DontDestroyOnLoad(GameObject* go) {
+    if (!go) return;
+    Transform* r = go->transform()->root();
+    r->gameObject()->persistent_ = true;
+}
+
+void World::LoadScene(const std::string& name) {
+    if (inFrame_)
+        pendingScene_ = name;
+    else
+        LoadSceneNow(name);
+}
+
+bool World::LoadSceneNow(const std::string& name) {
+    std::vector<GameObject*> roots;
+    for (GameObject* go : order_)
+        if (go && go->alive_ && !go->transform()->parent() && !go->persistent_) roots.push_back(go);
+    for (GameObject* go : roots) DestroyImmediate(go);
+    sceneName_ = name;
+    if (!sceneLoader_) {
+        Debug::LogError("Scene '" + name + "' couldn't be loaded: no scene loader is installed.");
+        return false;
+    }
+    bool ok = false;
+    Safe(nullptr, "scene load", [&] { ok = sceneLoader_(name); });
+    return ok;
+}
+
+void World::SendApplicationPause(bool paused) {
+    ForEachBehaviour([&](Behaviour* b) { Safe(b, "OnApplicationPause", [&] { b->OnApplicationPause(paused); }); });
+}
+
+void World::SendApplicationQuit() {
+    ForEachBehaviour([&](Behaviour* b) { Safe(b, "OnApplicationQuit", [&] { b->OnApplicationQuit(); }); });
+}
+
+template <class F>
+void World::ForEachBehaviour(F&& f) {
+    size_t n = behaviours_.size();
+    for (size_t i = 0; i < n; ++i) {
+        Behaviour* b = behaviours_[i];
+        if (b) f(b);
+    }
+}
+
+void World::AddInvoke(Behaviour* owner, const std::string& method, float delay, std::function<void()> fn) {
+    invokes_.push_back({owner->handle(), owner, method, Time::time + std::max(0.0f, delay), std::move(fn)});
+}
+
+void World::CancelInvoke(Behaviour* owner, const std::string* method) {
+    for (auto& e : invokes_)
+        if (e.behaviour == owner && (!method || e.method == *method)) e.fn = nullptr;
+}
+
+bool World::IsInvoking(const Behaviour* owner, const std::string& method) const {
+    for (auto& e : invokes_)
+        if (e.behaviour == owner && e.method == method && e.fn && !e.owner.expired()) return true;
+    return false;
+}
+
+void World::Compact() {
+    if (!needsCompact_) return;
+    needsCompact_ = false;
+    behaviours_.erase(std::remove(behaviours_.begin(), behaviours_.end(), nullptr), behaviours_.end());
+    pendingStart_.erase(std::remove(pendingStart_.begin(), pendingStart_.end(), nullptr), pendingStart_.end());
+    order_.erase(std::remove(order_.begin(), order_.end(), nullptr), order_.end());
+}
+
+void World::Frame(float unscaledDt) {
+    inFrame_ = true;
+    Time::frameCount++;
+    Time::unscaledDeltaTime = unscaledDt;
+    Time::unscaledTime += unscaledDt;
+    Time::realtimeSinceStartup = Time::unscaledTime;
+    Time::deltaTime = std::min(unscaledDt, Time::maximumDeltaTime) * Time::timeScale;
+    Time::time += Time::deltaTime;
+
+    RunSystems(Phase::Input);
+
+    // Fixed steps: catch the physics clock up with the game clock.
+    fixedAccumulator_ += Time::deltaTime;
+    float gameDt = Time::deltaTime;
+    while (fixedAccumulator_ >= Time::fixedDeltaTime - 1e-6f) {
+        fixedAccumulator_ -= Time::fixedDeltaTime;
+        Time::fixedTime += Time::fixedDeltaTime;
+        Time::inFixedTimeStep = true;
+        Time::deltaTime = Time::fixedDeltaTime;
+        ForEachBehaviour([](Behaviour* b) {
+            if (b->started_ && b->isActiveAndEnabled()) Safe(b, "FixedUpdate", [&] { b->FixedUpdate(); });
+        });
+        RunSystems(Phase::Physics);
+        Time::inFixedTimeStep = false;
+        Time::deltaTime = gameDt;
+    }
+
+    // Start, in creation order, for every behaviour that is active and enabled.
+    {
+        size_t n = pendingStart_.size();
+        for (size_t i = 0; i < n; ++i) {
+            Behaviour* b = pendingStart_[i];
+            if (!b || b->started_ || !b->isActiveAndEnabled()) continue;
+            b->started_ = true;
+            pendingStart_[i] = nullptr;
+            Safe(b, "Start", [&] { b->Start(); });
+        }
+        needsCompact_ = true;
+    }
+
+    ForEachBehaviour([](Behaviour* b) {
+        if (b->started_ && b->isActiveAndEnabled()) Safe(b, "Update", [&] { b->Update(); });
+    });
+
+    routines_->Tick(false);
+    {
+        // Delayed calls due by now; ones added while running wait for the next frame.
+        size_t n = invokes_.size();
+        for (size_t i = 0; i < n; ++i) {
+            if (!invokes_[i].fn || invokes_[i].owner.expired() || invokes_[i].at > Time::time) continue;
+            auto fn = std::move(invokes_[i].fn);
+            invokes_[i].fn = nullptr;
+            Behaviour* b = invokes_[i].behaviour;
+            Safe(b, "Invoke", fn);
+        }
+        invokes_.erase(std::remove_if(invokes_.begin(), invokes_.end(),
+                                      [](const InvokeEntry& e) { return !e.fn || e.owner.expired(); }),
+                       invokes_.end());
+    }
+
+    RunSystems(Phase::Tween);
+    ForEachBehaviour([](Behaviour* b) {
+        if (b->started_ && b->isActiveAndEnabled()) Safe(b, "LateUpdate", [&] { b->LateUpdate(); });
+    });
+    RunSystems(Phase::LateUpdate);
+    RunSystems(Phase::Render);
+    routines_->Tick(true);
+
+    FlushDestroys();
+    Compact();
+    inFrame_ = false;
+    if (!pendingScene_.empty()) {
+        std::string s = std::move(pendingScene_);
+        pendingScene_.clear();
+        LoadSceneNow(s);
+    }
+    RunSystems(Phase::EndOfFrame);
+    Compact();
+}
+
+}  // namespace nb
