@@ -47,10 +47,10 @@ void drawBlade(Img& im, V2 hand, float length, Col blade, Col guard, float ang) 
     auto P = [&](float x, float y) { return rotAbout(hand + V2{x, y}, hand, ang); };
     // handle under the fist
     shape(im, [&](V2 p) { return sdSeg(p, P(-8, 0), P(2, 0), 3.0f); }, hex(0x3a2a22), kInk, 2.5f);
-    std::vector<V2> b = {P(6, -3.5f), P(length - 8, -3.0f), P(length, 0), P(length - 8, 3.0f), P(6, 3.5f)};
+    std::vector<V2> b = {P(6, -4.5f), P(length - 9, -4.0f), P(length, 0), P(length - 9, 4.0f), P(6, 4.5f)};
     shape(im, [&](V2 p) { return sdPoly(p, b); }, blade, kInk, 2.5f);
     // bright cutting edge
-    fill(im, [&](V2 p) { return sdSeg(p, P(8, -1.5f), P(length - 6, -1.2f), 0.9f); }, Col{1, 1, 1, 0.9f});
+    fill(im, [&](V2 p) { return sdSeg(p, P(8, -2.0f), P(length - 7, -1.5f), 1.0f); }, Col{1, 1, 1, 0.9f});
     shape(im, [&](V2 p) { return sdSeg(p, P(5, -8), P(5, 8), 2.5f); }, guard, kInk, 2.0f);
 }
 
@@ -234,7 +234,7 @@ void drawGuard(Img& im) {
     GuardLook g{hex(0x5b6f93), hex(0x2e3b5c), hex(0xf1c27d), hex(0x2d3142)};
     drawGuardBase(im, g, false);
     drawGuardArms(im, g, {84, 59}, {82, 70}, false);
-    drawGun(im, g.gun, 34, 4.5f);
+    drawGun(im, g.gun, 34, 5.5f);
     drawHands(im, g.skin, {84, 59}, {82, 70});
     drawCapHead(im, g.cap, {58, 64}, 15.5f);
     fill(im, [&](V2 p) { return sdCircle(p, {60, 64}, 3.2f); }, hex(0xf2c12e));
@@ -244,7 +244,7 @@ void drawGuardShield(Img& im) {
     GuardLook g{hex(0x56637a), hex(0x8a97a8), hex(0xe0b07a), hex(0x22252e)};
     drawGuardBase(im, g, true);
     drawGuardArms(im, g, {86, 58}, {84, 71}, true);
-    drawGun(im, g.gun, 40, 6.5f);
+    drawGun(im, g.gun, 40, 7.0f);
     drawHands(im, hex(0x3a3f4b), {86, 58}, {84, 71});
     // helmet with a crest and a visor slit facing forward
     auto helm = [](V2 p) { return sdCircle(p, {58, 64}, 18.0f); };

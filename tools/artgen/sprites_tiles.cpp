@@ -27,8 +27,8 @@ void drawPlanks(Img& im, Col base, int seed) {
             float k = tint * (0.95f + 0.07f * grain + 0.03f * fine);
             Col c = shadeC(base, k);
             int dx = (x - sx + 128) % 128;
-            if (ry == 0 || dx % 64 == 0) c = shadeC(base, 0.78f);
-            else if (ry == 1 || dx % 64 == 1) c = lighten(c, 0.12f);
+            if (ry == 0 || dx % 64 == 0) c = shadeC(base, 0.86f);
+            else if (ry == 1 || dx % 64 == 1) c = lighten(c, 0.08f);
             else if (ry == 31 || dx % 64 == 63) c = shadeC(c, 0.92f);
             setPx(im, x, y, c);
         }
