@@ -21,6 +21,8 @@ public:
     static float maximumDeltaTime;      // longest game frame; slower frames are clamped
 
     static void Reset();
+    // Tolerance for "has this moment come" tests: sums of float frame times drift by a few ulps.
+    static constexpr float kEpsilon = 1e-4f;
 };
 
 }  // namespace nb

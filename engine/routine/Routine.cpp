@@ -154,10 +154,10 @@ void RoutineScheduler::Tick(bool endOfFrame) {
             case Routine::Wait::EndOfFrame: ready = endOfFrame; break;
             case Routine::Wait::NextFrame: ready = !endOfFrame && p.waitFrame < Time::frameCount; break;
             case Routine::Wait::Seconds:
-                ready = !endOfFrame && p.waitFrame < Time::frameCount && Time::time >= p.until;
+                ready = !endOfFrame && p.waitFrame < Time::frameCount && Time::time + Time::kEpsilon >= p.until;
                 break;
             case Routine::Wait::Realtime:
-                ready = !endOfFrame && p.waitFrame < Time::frameCount && Time::realtimeSinceStartup >= p.until;
+                ready = !endOfFrame && p.waitFrame < Time::frameCount && Time::realtimeSinceStartup + Time::kEpsilon >= p.until;
                 break;
             case Routine::Wait::Until: ready = !endOfFrame && p.predicate && p.predicate(); break;
             case Routine::Wait::Child: {

@@ -295,7 +295,7 @@ void World::DestroyTree(GameObject* root) {
 void World::FlushDestroys() {
     if (destroyQueue_.empty()) return;
     std::vector<PendingDestroy> due, later;
-    for (auto& d : destroyQueue_) (d.at <= Time::time ? due : later).push_back(d);
+    for (auto& d : destroyQueue_) (d.at <= Time::time + Time::kEpsilon ? due : later).push_back(d);
     destroyQueue_ = std::move(later);
     for (auto& d : due)
         if (auto h = d.handle.lock(); h && h->ptr) DestroyImmediate(h->ptr);
@@ -418,7 +418,7 @@ void World::Frame(float unscaledDt) {
         // Delayed calls due by now; ones added while running wait for the next frame.
         size_t n = invokes_.size();
         for (size_t i = 0; i < n; ++i) {
-            if (!invokes_[i].fn || invokes_[i].owner.expired() || invokes_[i].at > Time::time) continue;
+            if (!invokes_[i].fn || invokes_[i].owner.expired() || invokes_[i].at > Time::time + Time::kEpsilon) continue;
             auto fn = std::move(invokes_[i].fn);
             invokes_[i].fn = nullptr;
             Behaviour* b = invokes_[i].behaviour;

@@ -1,0 +1,10 @@
+#include "engine/audio/AudioListener.h"
+
+namespace nb {
+
+bool AudioListener::pause = false;
+float AudioListener::volume = 1.0f;
+
+NB_REGISTER_COMPONENT(AudioListener);
+
+}  // namespace nb
