@@ -121,7 +121,9 @@ TEST_F(PrefabTest, BadAssetsAreClearErrorsNotCrashes) {
         errors.clear();
         auto prefab = Resources::Load<Prefab>(path);
         size_t before = World::Get().liveObjectCount();
-        if (prefab) EXPECT_EQ(Instantiate(*prefab), nullptr) << c.json;
+        if (prefab) {
+            EXPECT_EQ(Instantiate(*prefab), nullptr) << c.json;
+        }
         EXPECT_EQ(World::Get().liveObjectCount(), before) << "partial tree left behind for " << c.json;
         ASSERT_FALSE(errors.empty()) << c.json;
         EXPECT_NE(errors.back().find(c.expect), std::string::npos) << errors.back();

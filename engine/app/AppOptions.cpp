@@ -1,0 +1,121 @@
+#include "engine/app/AppOptions.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+
+namespace nb {
+
+namespace {
+bool ToDouble(const std::string& s, double& out) {
+    if (s.empty()) return false;
+    char* end = nullptr;
+    errno = 0;
+    out = std::strtod(s.c_str(), &end);
+    return errno == 0 && end && *end == '\0' && std::isfinite(out);
+}
+bool ToInt(const std::string& s, int64_t& out) {
+    if (s.empty()) return false;
+    char* end = nullptr;
+    errno = 0;
+    long long v = std::strtoll(s.c_str(), &end, 10);
+    if (errno != 0 || !end || *end != '\0') return false;
+    out = v;
+    return true;
+}
+}  // namespace
+
+std::string AppUsage() {
+    return "usage: nightblade [--headless] [--data-dir DIR] [--seed N] [--fixed-dt S]\n"
+           "                  [--seconds S | --frames N] [--input FILE] [--dump-state FILE]\n"
+           "                  [--screenshot FILE --at SECONDS] [--size WxH] [--content DIR]\n"
+           "                  [--autoplay [--levels A-B]] [--demo render|ui] [--verbose]\n"
+           "       nightblade prefs dump | get KEY | set KEY VALUE | delete KEY | reset [--data-dir DIR]\n"
+           "       nightblade validate [PATH]\n"
+           "       nightblade render-level N --out FILE.png\n";
+}
+
+bool ParseAppOptions(const std::vector<std::string>& args, AppOptions& o, std::string& error) {
+    bool hasSeconds = false, hasFrames = false, hasAt = false;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= args.size()) {
+                error = a + " needs a value";
+                return false;
+            }
+            out = args[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--autoplay") {
+            o.autoplay = true;
+        } else if (a == "--verbose") {
+            o.verbose = true;
+        } else if (a == "--data-dir") {
+            if (!value(o.dataDir)) return false;
+            if (o.dataDir.empty()) return error = "--data-dir needs a folder", false;
+        } else if (a == "--content") {
+            if (!value(o.contentDir)) return false;
+        } else if (a == "--seed") {
+            int64_t s;
+            if (!value(v)) return false;
+            if (!ToInt(v, s) || s < 0) return error = "--seed needs a whole number of zero or more, not '" + v + "'", false;
+            o.seed = static_cast<uint64_t>(s);
+            o.seedSet = true;
+        } else if (a == "--fixed-dt") {
+            if (!value(v)) return false;
+            if (!ToDouble(v, o.fixedDt) || o.fixedDt <= 0 || o.fixedDt > 1)
+                return error = "--fixed-dt needs seconds between 0 and 1, not '" + v + "'", false;
+        } else if (a == "--seconds") {
+            if (!value(v)) return false;
+            if (!ToDouble(v, o.seconds) || o.seconds < 0)
+                return error = "--seconds needs a number of seconds, not '" + v + "'", false;
+            hasSeconds = true;
+        } else if (a == "--frames") {
+            if (!value(v)) return false;
+            if (!ToInt(v, o.frames) || o.frames < 0) return error = "--frames needs a whole number, not '" + v + "'", false;
+            hasFrames = true;
+        } else if (a == "--input") {
+            if (!value(o.inputFile)) return false;
+        } else if (a == "--dump-state") {
+            if (!value(o.dumpState)) return false;
+        } else if (a == "--screenshot") {
+            if (!value(o.screenshot)) return false;
+        } else if (a == "--at") {
+            if (!value(v)) return false;
+            if (!ToDouble(v, o.screenshotAt) || o.screenshotAt < 0)
+                return error = "--at needs a number of seconds, not '" + v + "'", false;
+            hasAt = true;
+        } else if (a == "--scene") {
+            if (!value(o.scene)) return false;
+        } else if (a == "--demo") {
+            if (!value(o.demo)) return false;
+        } else if (a == "--levels") {
+            if (!value(o.levels)) return false;
+        } else if (a == "--size") {
+            if (!value(v)) return false;
+            auto x = v.find('x');
+            int64_t w, h;
+            if (x == std::string::npos || !ToInt(v.substr(0, x), w) || !ToInt(v.substr(x + 1), h) || w < 64 ||
+                h < 64 || w > 8192 || h > 8192)
+                return error = "--size needs WIDTHxHEIGHT in pixels, not '" + v + "'", false;
+            o.width = static_cast<int>(w);
+            o.height = static_cast<int>(h);
+        } else if (a == "--help" || a == "-h") {
+            error = "help";
+            return false;
+        } else {
+            error = "unknown argument '" + a + "'";
+            return false;
+        }
+    }
+    if (hasSeconds && hasFrames) return error = "give --seconds or --frames, not both", false;
+    if (hasAt && o.screenshot.empty()) return error = "--at goes with --screenshot", false;
+    if (!o.levels.empty() && !o.autoplay) return error = "--levels goes with --autoplay", false;
+    return true;
+}
+
+}  // namespace nb

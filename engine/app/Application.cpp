@@ -1,0 +1,161 @@
+#include "engine/app/Application.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "engine/app/InputScript.h"
+#include "engine/app/Platform.h"
+#include "engine/assets/Prefab.h"
+#include "engine/assets/Resources.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/StateDump.h"
+#include "engine/core/Time.h"
+#include "engine/input/Input.h"
+#include "engine/prefs/DefaultDataDir.h"
+#include "engine/prefs/PlayerPrefs.h"
+#include "engine/scene/World.h"
+
+namespace nb {
+
+namespace {
+AppOptions gOptions;
+InputScript gScript;
+Application::Setup gSetup;
+std::function<int(int)> gShutdown;
+bool gQuit = false;
+int gStatus = 0;
+double gRunTime = 0;
+
+void WriteDump(const std::string& path) {
+    Json doc = StateDump::Collect();
+    std::ofstream out(path);
+    if (!out) {
+        Debug::LogError("cannot write the state dump to '" + path + "'");
+        return;
+    }
+    out << doc.dump(2) << "\n";
+}
+}  // namespace
+
+void Application::SetGameSetup(Setup fn) { gSetup = std::move(fn); }
+void Application::SetGameShutdown(std::function<int(int)> fn) { gShutdown = std::move(fn); }
+void Application::Quit(int status) {
+    gQuit = true;
+    gStatus = status;
+}
+const AppOptions& Application::options() { return gOptions; }
+InputScript& Application::input() { return gScript; }
+double Application::runTime() { return gRunTime; }
+
+int Application::Run(const AppOptions& opts) {
+    gOptions = opts;
+    gQuit = false;
+    gStatus = 0;
+    gRunTime = 0;
+
+    if (!opts.contentDir.empty()) Resources::SetContentRoot(opts.contentDir);
+    if (!std::filesystem::is_directory(Resources::ContentRoot())) {
+        std::fprintf(stderr, "nightblade: content folder '%s' not found\n", Resources::ContentRoot().c_str());
+        return 1;
+    }
+    // Headless runs are deterministic: a fixed step and a seed. Windowed runs follow the clock.
+    bool fixed = opts.headless || opts.fixedDt > 0;
+    double dt = opts.fixedDt > 0 ? opts.fixedDt : 1.0 / 60.0;
+    uint64_t seed = opts.seedSet ? opts.seed
+                                 : (opts.headless ? 1 : static_cast<uint64_t>(
+                                                            std::chrono::steady_clock::now().time_since_epoch().count()));
+    Random::InitState(seed);
+
+    if (!opts.inputFile.empty()) {
+        std::string err;
+        if (!gScript.LoadFile(opts.inputFile, err)) {
+            std::fprintf(stderr, "nightblade: %s\n", err.c_str());
+            return 2;
+        }
+    }
+
+    PlayerPrefs::SetLogHook([](const std::string& m) { Debug::LogWarning(m); });
+    PlayerPrefs::Open(opts.dataDir.empty() ? DefaultDataDir() : opts.dataDir);
+
+    std::string err;
+    if (!Platform::Init(opts, err)) {
+        std::fprintf(stderr, "nightblade: failed to start: %s\n", err.c_str());
+        PlayerPrefs::Close();
+        return 1;
+    }
+
+    StateDump::AddReporter("engine", [] {
+        World& w = World::Get();
+        return Json{{"frameCount", Time::frameCount},
+                    {"time", Time::time},
+                    {"unscaledTime", Time::unscaledTime},
+                    {"scene", w.sceneName()},
+                    {"liveObjects", w.liveObjectCount()},
+                    {"seed", Random::seed()},
+                    {"errors", Debug::ErrorCount()}};
+    });
+
+    World& world = World::Get();
+    world.SetSceneLoader(LoadSceneFromContent);
+    bool started = true;
+    if (!opts.demo.empty()) {
+        started = Platform::BuildDemo(opts.demo, err);
+    } else if (!world.LoadSceneNow(opts.scene)) {
+        err = "the scene '" + opts.scene + "' could not be loaded";
+        started = false;
+    }
+    if (started && gSetup) started = gSetup(opts, err);
+    if (!started) {
+        std::fprintf(stderr, "nightblade: failed to start: %s\n", err.c_str());
+        Platform::Shutdown();
+        PlayerPrefs::Close();
+        return 1;
+    }
+
+    bool screenshotDone = opts.screenshot.empty();
+    auto last = std::chrono::steady_clock::now();
+    while (!gQuit && !world.quitRequested()) {
+        double frameDt = dt;
+        if (!fixed) {
+            auto now = std::chrono::steady_clock::now();
+            frameDt = std::chrono::duration<double>(now - last).count();
+            last = now;
+            if (Time::frameCount == 0) frameDt = 1.0 / 60.0;
+        }
+        Input::BeginFrame();
+        Platform::PollEvents();
+        gRunTime += frameDt;
+        gScript.Apply(gRunTime);
+        if (!screenshotDone && gRunTime + 1e-9 >= opts.screenshotAt) {
+            Platform::RequestScreenshot(opts.screenshot);
+            screenshotDone = true;
+        }
+        world.Frame(static_cast<float>(frameDt));
+        gScript.EndFrame();
+        Platform::Present();
+        if (opts.frames >= 0 && Time::frameCount >= opts.frames) break;
+        if (opts.seconds >= 0 && gRunTime + 1e-9 >= opts.seconds) break;
+    }
+    // A screenshot asked for at the very end still gets its frame.
+    if (!screenshotDone) {
+        Platform::RequestScreenshot(opts.screenshot);
+        world.Frame(static_cast<float>(dt));
+        Platform::Present();
+    }
+
+    world.SendApplicationQuit();
+    PlayerPrefs::Save();
+    int status = gStatus;
+    if (gShutdown) status = gShutdown(status);
+    if (!opts.dumpState.empty()) WriteDump(opts.dumpState);
+    World::Reset();
+    Platform::Shutdown();
+    PlayerPrefs::Close();
+    return status;
+}
+
+}  // namespace nb

@@ -1,0 +1,23 @@
+// The platform side of the app loop: window, events, renderer, audio and devices.
+#pragma once
+
+#include <string>
+
+#include "engine/app/AppOptions.h"
+
+namespace nb {
+
+class Platform {
+public:
+    // Opens what the run needs: a window (or the offscreen surface for screenshots without a
+    // display), the renderer (the null one when headless), audio (dummy when headless).
+    static bool Init(const AppOptions& opts, std::string& error);
+    // Turns window events into Input and app pause/resume/quit.
+    static void PollEvents();
+    static void Present();
+    static void RequestScreenshot(const std::string& path);
+    static bool BuildDemo(const std::string& name, std::string& error);
+    static void Shutdown();
+};
+
+}  // namespace nb
