@@ -1,0 +1,69 @@
+#include "engine/audio/AudioClip.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include "engine/assets/Resources.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/core/Log.h"
+
+namespace nb {
+
+namespace {
+// Clip fields of prefabs resolve through the store by type, so the loader must be registered.
+const bool kLoaderRegistered = [] {
+    Resources::RegisterLoader<AudioClip>(&AudioClip::LoadFromResources);
+    return true;
+}();
+}  // namespace
+
+AudioClip::~AudioClip() {
+    if (chunk_) Mix_FreeChunk(chunk_);
+}
+
+std::shared_ptr<AudioClip> AudioClip::LoadFromResources(const std::string& path) {
+    // Resource paths are relative and may not climb out of the content folder.
+    if (path.empty() || path.find("..") != std::string::npos || path[0] == '/') {
+        Debug::LogError("Invalid audio clip path '" + path + "'.");
+        return nullptr;
+    }
+    std::string file = Resources::FilePath(path, ".wav");
+    if (!Resources::Exists(path, ".wav")) {
+        Debug::LogWarning("Audio clip not found: '" + path + "' (" + file + ")");
+        return nullptr;
+    }
+    if (!AudioSystem::isOpen()) AudioSystem::Init();
+
+    std::shared_ptr<AudioClip> clip(new AudioClip());
+    clip->path_ = path;
+    auto slash = path.find_last_of('/');
+    clip->name_ = slash == std::string::npos ? path : path.substr(slash + 1);
+
+    if (!AudioSystem::silent()) {
+        clip->chunk_ = Mix_LoadWAV(file.c_str());
+        if (!clip->chunk_) {
+            Debug::LogError("Audio clip '" + file + "' could not be decoded: " + Mix_GetError());
+            return nullptr;
+        }
+        int freq = 0, channels = 0;
+        Uint16 format = 0;
+        Mix_QuerySpec(&freq, &format, &channels);
+        double bytesPerSecond = double(freq) * channels * (SDL_AUDIO_BITSIZE(format) / 8);
+        clip->length_ = bytesPerSecond > 0 ? float(clip->chunk_->alen / bytesPerSecond) : 0.0f;
+    } else {
+        // No device: decode only to learn the length, so voices still keep time.
+        SDL_AudioSpec spec;
+        Uint8* buf = nullptr;
+        Uint32 len = 0;
+        if (!SDL_LoadWAV(file.c_str(), &spec, &buf, &len)) {
+            Debug::LogError("Audio clip '" + file + "' could not be decoded: " + SDL_GetError());
+            return nullptr;
+        }
+        double bytesPerSecond = double(spec.freq) * spec.channels * (SDL_AUDIO_BITSIZE(spec.format) / 8);
+        clip->length_ = bytesPerSecond > 0 ? float(len / bytesPerSecond) : 0.0f;
+        SDL_FreeWAV(buf);
+    }
+    return clip;
+}
+
+}  // namespace nb

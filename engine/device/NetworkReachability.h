@@ -1,0 +1,9 @@
+#pragma once
+
+namespace nb {
+
+enum class NetworkReachability { NotReachable, ReachableViaCarrierDataNetwork, ReachableViaLocalAreaNetwork };
+
+const char* NetworkReachabilityName(NetworkReachability r);
+
+}  // namespace nb
