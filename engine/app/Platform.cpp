@@ -2,48 +2,163 @@
 
 #include <SDL.h>
 
+#include <cstdlib>
+#include <filesystem>
+
+#include "engine/app/InputScript.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
+#include "engine/core/Screen.h"
+#include "engine/device/DeviceSettings.h"
+#include "engine/device/ScreenSleep.h"
+#include "engine/device/SleepTimeout.h"
+#include "engine/input/Input.h"
+#include "engine/prefs/DefaultDataDir.h"
+#include "engine/render/Camera.h"
+#include "engine/render/RenderDemo.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/Window.h"
+#include "engine/scene/World.h"
 
 namespace nb {
 
 namespace {
-bool gHeadless = true;
+bool gWindow = false;
+std::string gPendingShot;
+
+KeyCode MapKey(SDL_Keycode k) {
+    switch (k) {
+        case SDLK_SPACE: return KeyCode::Space;
+        case SDLK_s: return KeyCode::S;
+        case SDLK_c: return KeyCode::C;
+        case SDLK_ESCAPE: return KeyCode::Escape;
+        case SDLK_RETURN: return KeyCode::Return;
+        case SDLK_BACKSPACE: return KeyCode::Backspace;
+        case SDLK_BACKQUOTE: return KeyCode::BackQuote;
+        case SDLK_TAB: return KeyCode::Tab;
+        case SDLK_F1: return KeyCode::F1;
+        default: return KeyCode::None;
+    }
 }
 
+// Window coordinates (logical points, y down) to drawable pixels with y up.
+Vector2 ToScreen(int x, int y) {
+    int ww = 1, wh = 1;
+    SDL_GetWindowSize(Window::sdlWindow(), &ww, &wh);
+    float sx = static_cast<float>(Window::drawableWidth()) / std::max(1, ww);
+    float sy = static_cast<float>(Window::drawableHeight()) / std::max(1, wh);
+    return {x * sx, Window::drawableHeight() - y * sy};
+}
+}  // namespace
+
 bool Platform::Init(const AppOptions& opts, std::string& error) {
-    gHeadless = opts.headless;
-    if (!opts.headless) {
-        error = "the window is not available in this build yet; use --headless";
-        return false;
+    std::string dataDir = opts.dataDir.empty() ? DefaultDataDir() : opts.dataDir;
+    std::string settings = dataDir + "/settings.json";
+    std::error_code ec;
+    if (std::filesystem::exists(settings, ec)) DeviceSettings::Load(settings);
+    if (opts.headless) {
+        DeviceSettings s = DeviceSettings::Current();
+        s.openUrls = false;  // a headless run never opens a browser
+        DeviceSettings::Set(s);
     }
-    if (!Renderer::Init(true, &error)) return false;
+
+    // A screenshot needs real drawing even in a headless run; with no display the window is
+    // an offscreen EGL surface.
+    bool needGL = !opts.headless || !opts.screenshot.empty();
+    if (needGL) {
+        bool haveDisplay = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
+        if ((opts.headless || !haveDisplay) && !std::getenv("SDL_VIDEODRIVER"))
+            setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        WindowDesc desc;
+        desc.width = opts.width;
+        desc.height = opts.height;
+        desc.hidden = opts.headless;
+        desc.vsync = !opts.headless;
+        if (!Window::Open(desc, &error)) return false;
+        gWindow = true;
+        if (!Renderer::Init(false, &error)) return false;
+        SDL_StartTextInput();
+    } else {
+        Screen::width = opts.width * 2;   // a phone-sized surface for layout in headless runs
+        Screen::height = opts.height * 2;
+        if (!Renderer::Init(true, &error)) return false;
+    }
     AudioInitOptions audio;
-    audio.driver = "dummy";
+    if (opts.headless) audio.driver = "dummy";
     AudioSystem::Init(audio);
+    ScreenSleep::SetSleepTimeout(SleepTimeout::NeverSleep);
+    if (gWindow) ScreenSleep::Apply();
+
+    InputScript::SetWorldToScreen([](Vector2 floor) -> std::optional<Vector2> {
+        Camera* cam = Camera::main();
+        if (!cam) return std::nullopt;
+        Vector3 s = cam->WorldToScreenPoint({floor.x, 0.0f, floor.y});
+        return Vector2{s.x, s.y};
+    });
     return true;
 }
 
-void Platform::PollEvents() {}
-void Platform::Present() {}
+void Platform::PollEvents() {
+    if (!gWindow) return;
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+            case SDL_QUIT: World::Get().RequestQuit(); break;
+            case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) World::Get().SendApplicationPause(true);
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) World::Get().SendApplicationPause(false);
+                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) Window::RefreshSize();
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP:
+                if (e.button.button == SDL_BUTTON_LEFT)
+                    Input::SetPointer(e.type == SDL_MOUSEBUTTONDOWN, ToScreen(e.button.x, e.button.y));
+                break;
+            case SDL_MOUSEMOTION: Input::MovePointer(ToScreen(e.motion.x, e.motion.y)); break;
+            case SDL_KEYDOWN:
+                if (!e.key.repeat) {
+                    KeyCode k = MapKey(e.key.keysym.sym);
+                    if (k != KeyCode::None) Input::PressKey(k);
+                }
+                break;
+            case SDL_KEYUP: {
+                KeyCode k = MapKey(e.key.keysym.sym);
+                if (k != KeyCode::None) Input::ReleaseKey(k);
+                break;
+            }
+            case SDL_TEXTINPUT: Input::TypeText(e.text.text); break;
+            default: break;
+        }
+    }
+}
+
+void Platform::Present() {
+    if (gWindow) Window::SwapBuffers();
+}
 
 void Platform::RequestScreenshot(const std::string& path) {
-    if (gHeadless) {
-        Debug::LogWarning("no screenshot in a headless run without a drawing surface: " + path);
+    if (!gWindow) {
+        Debug::LogWarning("no drawing surface for the screenshot " + path);
         return;
     }
     Renderer::RequestScreenshot(path);
 }
 
 bool Platform::BuildDemo(const std::string& name, std::string& error) {
-    error = "unknown demo '" + name + "'";
+    if (name == "render") {
+        BuildRenderDemoScene();
+        World::Get().SetSceneName("RenderDemo");
+        return true;
+    }
+    error = "unknown demo '" + name + "' (try: render)";
     return false;
 }
 
 void Platform::Shutdown() {
     AudioSystem::Shutdown();
     Renderer::Shutdown();
+    if (gWindow) Window::Close();
+    gWindow = false;
 }
 
 }  // namespace nb

@@ -1,0 +1,122 @@
+#include <gtest/gtest.h>
+
+#include "engine/app/AppOptions.h"
+#include "engine/app/InputScript.h"
+#include "engine/input/Input.h"
+
+using namespace nb;
+
+namespace {
+
+TEST(InputScript, RefusesBadLinesWithTheirLineNumber) {
+    struct Case {
+        const char* text;
+        const char* error;
+    } cases[] = {
+        {"{\"t\":1,\"pointer\":\"down\",\"screen\":[1,2]}\nnot json", "line 2: not valid JSON"},
+        {"{\"pointer\":\"up\"}", "line 1: needs a time"},
+        {"{\"t\":-1,\"pointer\":\"up\"}", "line 1: needs a time"},
+        {"{\"t\":1,\"pointer\":\"sideways\"}", "line 1: \"pointer\" must be"},
+        {"{\"t\":1,\"pointer\":\"down\"}", "line 1: a pointer down needs"},
+        {"{\"t\":1,\"pointer\":\"down\",\"screen\":[1]}", "line 1: \"screen\" must be [x, y]"},
+        {"\n\n{\"t\":1,\"key\":\"Q\"}", "line 3: unknown key \"Q\""},
+        {"{\"t\":1,\"key\":\"Space\",\"click\":\"A/b\"}", "line 1: needs exactly one of"},
+        {"{\"t\":1,\"click\":\"\"}", "line 1: \"click\" must be an element path"},
+        {"{\"t\":1,\"text\":\"1\",\"extra\":2}", "line 1: unknown field \"extra\""},
+    };
+    for (auto& c : cases) {
+        InputScript s;
+        std::string err;
+        EXPECT_FALSE(s.Parse(c.text, err)) << c.text;
+        EXPECT_NE(err.find(c.error), std::string::npos) << "got: " << err;
+    }
+}
+
+TEST(InputScript, ReplaysPointerKeysAndTextAtTheirTimes) {
+    Input::Reset();
+    InputScript s;
+    std::string err;
+    ASSERT_TRUE(s.Parse("# comment\n"
+                        "{\"t\":0.5,\"pointer\":\"down\",\"screen\":[10,20]}\n"
+                        "{\"t\":0.2,\"key\":\"Space\"}\n"
+                        "{\"t\":1.0,\"pointer\":\"up\"}\n"
+                        "{\"t\":1.0,\"text\":\"12\"}\n",
+                        err))
+        << err;
+    Input::BeginFrame();
+    s.Apply(0.25);
+    EXPECT_TRUE(Input::GetKeyDown(KeyCode::Space));
+    EXPECT_FALSE(Input::GetMouseButton(0));
+    s.EndFrame();
+    Input::BeginFrame();
+    s.Apply(0.5);
+    EXPECT_FALSE(Input::GetKeyDown(KeyCode::Space));
+    EXPECT_TRUE(Input::GetMouseButtonDown(0));
+    EXPECT_EQ(Input::mousePosition(), (Vector2{10, 20}));
+    s.EndFrame();
+    Input::BeginFrame();
+    s.Apply(0.9);
+    EXPECT_TRUE(Input::GetMouseButton(0));
+    EXPECT_FALSE(Input::GetMouseButtonDown(0));
+    Input::BeginFrame();
+    s.Apply(1.0);
+    EXPECT_TRUE(Input::GetMouseButtonUp(0));
+    EXPECT_EQ(Input::inputString(), "12");
+    EXPECT_TRUE(s.finished());
+}
+
+TEST(InputScript, WorldPointsGoThroughTheCameraAndClicksThroughTheHandler) {
+    Input::Reset();
+    InputScript::SetWorldToScreen([](Vector2 w) { return std::optional<Vector2>(Vector2{w.x * 10, w.y * 10}); });
+    std::vector<std::string> clicked;
+    InputScript::SetClickHandler([&](const std::string& p) {
+        clicked.push_back(p);
+        return p != "Hidden/button";
+    });
+    InputScript s;
+    std::string err;
+    ASSERT_TRUE(s.Parse("{\"t\":0,\"pointer\":\"down\",\"world\":[1,2]}\n"
+                        "{\"t\":0,\"click\":\"HomePanel/buttonPlay\"}\n"
+                        "{\"t\":0,\"click\":\"Hidden/button\"}\n",
+                        err));
+    Input::BeginFrame();
+    s.Apply(0);
+    EXPECT_EQ(Input::mousePosition(), (Vector2{10, 20}));
+    EXPECT_EQ(clicked, (std::vector<std::string>{"HomePanel/buttonPlay", "Hidden/button"}));
+    EXPECT_EQ(s.failedClicks(), 1);
+    InputScript::SetWorldToScreen(nullptr);
+    InputScript::SetClickHandler(nullptr);
+}
+
+TEST(AppOptions, ParsesTheCommandLineAndRefusesBadArguments) {
+    AppOptions o;
+    std::string err;
+    ASSERT_TRUE(ParseAppOptions({"--headless", "--seed", "7", "--seconds", "5", "--data-dir", "D", "--fixed-dt",
+                                 "0.02", "--size", "1080x1920"},
+                                o, err))
+        << err;
+    EXPECT_TRUE(o.headless);
+    EXPECT_EQ(o.seed, 7u);
+    EXPECT_DOUBLE_EQ(o.seconds, 5);
+    EXPECT_EQ(o.dataDir, "D");
+    EXPECT_EQ(o.width, 1080);
+    struct Case {
+        std::vector<std::string> args;
+        const char* error;
+    } bad[] = {
+        {{"--seconds", "1", "--frames", "2"}, "not both"},
+        {{"--seed", "-3"}, "--seed needs"},
+        {{"--seed"}, "--seed needs a value"},
+        {{"--fixed-dt", "0"}, "--fixed-dt needs"},
+        {{"--at", "1"}, "--at goes with --screenshot"},
+        {{"--bogus"}, "unknown argument '--bogus'"},
+        {{"--size", "10x10"}, "--size needs"},
+    };
+    for (auto& c : bad) {
+        AppOptions x;
+        EXPECT_FALSE(ParseAppOptions(c.args, x, err));
+        EXPECT_NE(err.find(c.error), std::string::npos) << err;
+    }
+}
+
+}  // namespace
