@@ -19,6 +19,10 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/Window.h"
 #include "engine/scene/World.h"
+#include "engine/assets/Prefab.h"
+#include "engine/assets/Resources.h"
+#include "engine/ui/UIQuery.h"
+#include "engine/ui/UISystem.h"
 
 namespace nb {
 
@@ -83,6 +87,12 @@ bool Platform::Init(const AppOptions& opts, std::string& error) {
         Screen::height = opts.height * 2;
         if (!Renderer::Init(true, &error)) return false;
     }
+    UISystem::Install();
+    InputScript::SetClickHandler([](const std::string& path) {
+        auto r = UIQuery::Click(path);
+        if (!r.ok) Debug::LogWarning("click on '" + path + "' failed: " + r.reason);
+        return r.ok;
+    });
     AudioInitOptions audio;
     if (opts.headless) audio.driver = "dummy";
     AudioSystem::Init(audio);
@@ -150,11 +160,20 @@ bool Platform::BuildDemo(const std::string& name, std::string& error) {
         World::Get().SetSceneName("RenderDemo");
         return true;
     }
-    error = "unknown demo '" + name + "' (try: render)";
+    if (name == "ui") {
+        auto p = Resources::Load<Prefab>("Prefabs/UI/Samples/SampleScreen");
+        if (!p || !Instantiate(*p)) return error = "the sample screen could not be loaded", false;
+        World::Get().SetSceneName("UIDemo");
+        return true;
+    }
+    error = "unknown demo '" + name + "' (try: render, ui)";
     return false;
 }
 
 void Platform::Shutdown() {
+    UISystem::Uninstall();
+    InputScript::SetClickHandler(nullptr);
+    InputScript::SetWorldToScreen(nullptr);
     AudioSystem::Shutdown();
     Renderer::Shutdown();
     if (gWindow) Window::Close();

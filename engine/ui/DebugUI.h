@@ -1,0 +1,44 @@
+// The immediate-mode debug layer (Dear ImGui) drawn on top of every canvas.
+//
+// Each frame: Begin() feeds ImGui the pointer, keys, typed text, the screen size and the
+// frame time, and starts an ImGui frame; End() draws the registered windows and finishes the
+// frame. With a GL renderer the draw data goes through the renderer's screen-space triangles
+// (our own backend; the font atlas is a renderer Texture); headless runs still build every
+// frame, so tests can drive windows and read what they did.
+#pragma once
+
+#include <functional>
+#include <string>
+
+struct ImDrawData;
+
+namespace nb {
+
+class DebugUI {
+public:
+    // Creates the ImGui context, a Render-phase system and the renderer overlay. Idempotent.
+    static void Install();
+    static void Uninstall();
+    static bool installed();
+
+    // A window drawn every frame while open; `draw` fills its contents (ImGui calls).
+    // Returns an id for RemoveWindow.
+    static int AddWindow(const std::string& name, std::function<void()> draw, bool open = true);
+    static void RemoveWindow(int id);
+    static void SetWindowOpen(const std::string& name, bool open);
+    static bool IsWindowOpen(const std::string& name);
+
+    // One ImGui frame. The installed system and overlay call these once per World frame;
+    // calling them directly runs an extra frame (tests do).
+    static void Begin();
+    static void End();
+    // The draw data of the last finished frame (null before the first).
+    static ImDrawData* drawData();
+
+    // ImGui wants the pointer or the keyboard (the pointer is over a window, a field edits):
+    // the screen UI then leaves the pointer alone.
+    static bool WantsPointer();
+    static bool WantsKeyboard();
+};
+
+}  // namespace nb

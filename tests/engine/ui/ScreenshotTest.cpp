@@ -1,0 +1,87 @@
+// Renders the sample screen (and the debug layer over it) through offscreen GL and writes
+// build/ui_sample.png and build/ui_imgui.png for a person to look at.
+#include <imgui.h>
+
+#include <filesystem>
+
+#include "UITestUtil.h"
+#include "engine/assets/Prefab.h"
+#include "engine/assets/Resources.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Window.h"
+#include "engine/ui/DebugUI.h"
+#include "engine/ui/UIQuery.h"
+#include "engine/ui/UISystem.h"
+
+using namespace nb;
+
+namespace {
+class ScreenshotTest : public nbtest::UITest {
+protected:
+    void SetUp() override {
+        UITest::SetUp();
+        WindowDesc desc;
+        desc.width = 720;
+        desc.height = 1280;
+        desc.hidden = true;
+        desc.vsync = false;
+        std::string err;
+        if (!Window::Open(desc, &err) || !Renderer::Init(false, &err)) GTEST_SKIP() << "no GL here: " << err;
+        opened_ = true;
+        Window::RefreshSize();
+        UISystem::Install();
+    }
+    void TearDown() override {
+        if (opened_) {
+            UISystem::Uninstall();
+            // The window stays open until the process ends: closing it unloads the GL driver,
+            // whose leftover allocations the leak checker could then no longer attribute.
+            Renderer::Shutdown();
+        }
+        UITest::TearDown();
+    }
+    // Renders frames until the requested screenshot has been written.
+    bool Shoot(const std::string& file) {
+        std::filesystem::remove(file);
+        Renderer::RequestScreenshot(file);
+        for (int i = 0; i < 3 && Renderer::screenshotPending(); ++i) Frame();
+        return std::filesystem::exists(file) && std::filesystem::file_size(file) > 1000;
+    }
+    bool opened_ = false;
+};
+}  // namespace
+
+TEST_F(ScreenshotTest, SampleScreenAndDebugWindow) {
+    auto prefab = Resources::Load<Prefab>("Prefabs/UI/Samples/SampleScreen");
+    ASSERT_TRUE(prefab);
+    ASSERT_TRUE(Instantiate(*prefab, canvas->transform()));
+    Frame();
+    // Show the input field holding a name, as a player would leave it.
+    ASSERT_TRUE(UIQuery::Click("SampleScreen/panel/inputName").ok);
+    Input::TypeText("Kage");
+    Frame();
+    ASSERT_TRUE(UIQuery::ClickAt({10, 10}).ok);  // a press on the background ends the edit
+    Frame();
+    std::string dir = std::string(NB_SOURCE_DIR) + "/build/";
+    EXPECT_TRUE(Shoot(dir + "ui_sample.png"));
+    EXPECT_GT(Renderer::lastFrameStats().triangles, 50);
+
+    int id = DebugUI::AddWindow("Console", [] {
+        ImGui::SetWindowPos(ImVec2(20, 20), ImGuiCond_Always);
+        ImGui::SetWindowSize(ImVec2(560, 420), ImGuiCond_Always);
+        ImGui::TextUnformatted("Nightblade debug console");
+        ImGui::Separator();
+        static char buf[64] = "level 12";
+        ImGui::InputText("command", buf, sizeof buf);
+        ImGui::Button("Run", ImVec2(160, 0));
+        ImGui::SameLine();
+        ImGui::Button("Clear", ImVec2(160, 0));
+        static float v = 0.6f;
+        ImGui::SliderFloat("time scale", &v, 0, 1);
+        ImGui::TextColored(ImVec4(1, 0.8f, 0.3f, 1), "[Log] Level 12 spawned");
+    });
+    Frame();
+    EXPECT_TRUE(Shoot(dir + "ui_imgui.png"));
+    DebugUI::RemoveWindow(id);
+    EXPECT_TRUE(errors.empty()) << errors.front();
+}
