@@ -7,6 +7,10 @@ namespace nb::Layers {
 namespace {
 const char* kNames[Count] = {"Default", "TransparentFX", "IgnoreRaycast", "Player", "Obstacle", "UI",
                              "Enemy",   "Ground",        "Pickup",        "Trigger"};
+
+struct NameViewMask {
+    NameViewMask() { kNames[ViewMask] = "ViewMask"; }
+} gNameViewMask;
 }
 
 int NameToLayer(const std::string& name) {

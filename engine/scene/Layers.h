@@ -18,6 +18,7 @@ inline constexpr int Enemy = 6;
 inline constexpr int Ground = 7;
 inline constexpr int Pickup = 8;
 inline constexpr int Trigger = 9;
+inline constexpr int ViewMask = 31;  // drawn only by the fog's mask camera
 inline constexpr int Count = 32;
 
 // -1 for an unknown name.

@@ -1,0 +1,104 @@
+#include "engine/render/Texture.h"
+
+#include <stb/stb_image.h>
+
+#include <cstring>
+
+#include "engine/assets/Resources.h"
+#include "engine/core/Log.h"
+#include "engine/render/GLES.h"
+#include "engine/render/Renderer.h"
+
+namespace nb {
+
+namespace {
+void Premultiply(std::vector<uint8_t>& px) {
+    for (size_t i = 0; i + 3 < px.size(); i += 4) {
+        unsigned a = px[i + 3];
+        if (a == 255) continue;
+        for (int c = 0; c < 3; ++c) px[i + c] = static_cast<uint8_t>((px[i + c] * a + 127) / 255);
+    }
+}
+}  // namespace
+
+Texture::~Texture() {
+    if (glId_ && glGeneration_ == Renderer::glGeneration()) glDeleteTextures(1, &glId_);
+}
+
+std::shared_ptr<Texture> Texture::FromPixels(int width, int height, const uint8_t* rgba,
+                                             const std::string& name) {
+    auto t = std::make_shared<Texture>();
+    t->name = name;
+    t->Resize(width, height);
+    if (rgba && width > 0 && height > 0) {
+        std::memcpy(t->pixels_.data(), rgba, t->pixels_.size());
+        Premultiply(t->pixels_);
+    }
+    return t;
+}
+
+std::shared_ptr<Texture> Texture::LoadFile(const std::string& file) {
+    int w = 0, h = 0, n = 0;
+    unsigned char* data = stbi_load(file.c_str(), &w, &h, &n, 4);
+    if (!data) {
+        Debug::LogError("Texture: cannot read image '" + file + "': " + stbi_failure_reason());
+        return nullptr;
+    }
+    auto t = FromPixels(w, h, data, file);
+    stbi_image_free(data);
+    return t;
+}
+
+std::shared_ptr<void> Texture::LoadFromResources(const std::string& path) {
+    if (!Resources::Exists(path, ".png")) return nullptr;
+    auto t = LoadFile(Resources::FilePath(path, ".png"));
+    if (t) t->name = path;
+    return t;
+}
+
+const std::shared_ptr<Texture>& Texture::White() {
+    static const std::shared_ptr<Texture> white = [] {
+        std::vector<uint8_t> px(4 * 4 * 4, 255);
+        return FromPixels(4, 4, px.data(), "white");
+    }();
+    return white;
+}
+
+void Texture::Resize(int width, int height) {
+    width_ = width > 0 ? width : 0;
+    height_ = height > 0 ? height : 0;
+    pixels_.assign(static_cast<size_t>(width_) * height_ * 4, 0);
+    dirty_ = true;
+}
+
+unsigned Texture::Bind() {
+    uint64_t gen = Renderer::glGeneration();
+    if (gen == 0 || width_ == 0 || height_ == 0) return 0;
+    if (glGeneration_ != gen) {  // a new context: the old name is gone with the old one
+        glId_ = 0;
+        glGeneration_ = gen;
+        dirty_ = true;
+    }
+    bool fresh = glId_ == 0;
+    if (fresh) glGenTextures(1, &glId_);
+    glBindTexture(GL_TEXTURE_2D, glId_);
+    if (fresh || dirty_ || uploadedWrap_ != wrap) {
+        GLint f = filter == TextureFilter::Point ? GL_NEAREST : GL_LINEAR;
+        GLint w = wrap == TextureWrap::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, f);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, f);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, w);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, w);
+        uploadedWrap_ = wrap;
+    }
+    if (fresh || dirty_) {
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        // Rows go up top row first, so v = 0 is the image's top row.
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width_, height_, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     pixels_.data());
+        dirty_ = false;
+    }
+    return glId_;
+}
+
+}  // namespace nb
