@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include "engine/assets/Prefab.h"
 #include "engine/core/Log.h"
@@ -14,6 +15,7 @@ namespace {
 struct Store {
     std::recursive_mutex mutex;
     std::string root;
+    std::vector<std::string> searchPaths;
     std::map<std::pair<std::type_index, std::string>, std::shared_ptr<void>> cache;
     std::map<std::type_index, Resources::Loader> loaders;
 };
@@ -52,7 +54,29 @@ const std::string& Resources::ContentRoot() {
     return S().root;
 }
 
+void Resources::PushSearchPath(const std::string& dir) {
+    std::lock_guard<std::recursive_mutex> lock(S().mutex);
+    S().searchPaths.push_back(dir);
+    S().cache.clear();
+}
+
+void Resources::PopSearchPath() {
+    std::lock_guard<std::recursive_mutex> lock(S().mutex);
+    if (!S().searchPaths.empty()) S().searchPaths.pop_back();
+    S().cache.clear();
+}
+
 std::string Resources::FilePath(const std::string& path, const std::string& ext) {
+    std::vector<std::string> dirs;
+    {
+        std::lock_guard<std::recursive_mutex> lock(S().mutex);
+        dirs = S().searchPaths;
+    }
+    for (auto it = dirs.rbegin(); it != dirs.rend(); ++it) {
+        std::string f = *it + "/" + path + ext;
+        std::error_code ec;
+        if (std::filesystem::is_regular_file(f, ec)) return f;
+    }
     return ContentRoot() + "/" + path + ext;
 }
 

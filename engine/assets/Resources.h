@@ -28,7 +28,12 @@ public:
     // Defaults to $NB_CONTENT_DIR, else the source tree's content/ folder.
     static void SetContentRoot(const std::string& dir);
     static const std::string& ContentRoot();
-    // Full file path of a resource path with the given extension.
+    // Folders searched before the content root, most recent first (tests put fixture levels
+    // over the real ones this way). Both clear the cache.
+    static void PushSearchPath(const std::string& dir);
+    static void PopSearchPath();
+    // Full file path of a resource path with the given extension: the first search folder
+    // that has the file, else the content root.
     static std::string FilePath(const std::string& path, const std::string& ext = ".json");
     static bool Exists(const std::string& path, const std::string& ext = ".json");
 
