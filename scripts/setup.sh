@@ -6,7 +6,7 @@ PKGS=(build-essential cmake ninja-build pkg-config git
       libsdl2-dev libsdl2-mixer-dev librecast-dev libbox2d-dev libimgui-dev
       nlohmann-json3-dev libglm-dev libstb-dev libfreetype-dev libsqlite3-dev
       libgtest-dev libgmock-dev libbenchmark-dev
-      xvfb xauth fonts-dejavu-core imagemagick)
+      xvfb xauth fonts-dejavu-core imagemagick python3)
 missing=()
 for p in "${PKGS[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
