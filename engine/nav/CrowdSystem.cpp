@@ -1,0 +1,241 @@
+#include "engine/nav/CrowdSystem.h"
+
+#include <DetourCrowd.h>
+#include <DetourNavMesh.h>
+#include <DetourNavMeshQuery.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/nav/NavMesh.h"
+#include "engine/nav/NavMeshAgent.h"
+#include "engine/physics/PlanarMath.h"
+#include "engine/scene/World.h"
+
+namespace nb {
+
+namespace {
+constexpr int kMaxAgents = 256;
+constexpr float kArrive = 0.05f;     // closer than this to the end, the path is done
+constexpr float kPlaceReach = 3.0f;  // how far off the mesh an agent may stand and still be placed
+constexpr int kMaxCorners = 64;
+}  // namespace
+
+CrowdSystem& CrowdSystem::Get() {
+    static CrowdSystem* s = new CrowdSystem();  // lives as long as the World it serves
+    return *s;
+}
+
+CrowdSystem::CrowdSystem() {
+    // After Update, routines and tweens (Phase::Tween runs after them): agents move on what this
+    // frame's game code asked for, and LateUpdate sees where they are.
+    World::Get().AddSystem(Phase::Tween, "navigation", [this] { Update(Time::deltaTime); });
+    World::Get().AddResetHook([this] { Clear(); });
+}
+
+void CrowdSystem::Clear() {
+    dtFreeCrowd(crowd_);
+    crowd_ = nullptr;
+    mesh_.reset();
+    agents_.clear();
+    lastBuildFrame_ = -1;
+}
+
+void CrowdSystem::Add(NavMeshAgent* a) {
+    if (std::find(agents_.begin(), agents_.end(), a) == agents_.end()) agents_.push_back(a);
+    if (a->radius > maxRadius_) {
+        maxRadius_ = a->radius;
+        if (mesh_) Rebuild(mesh_);
+    }
+    if (crowd_) Place(a);
+}
+
+void CrowdSystem::Remove(NavMeshAgent* a) {
+    if (crowd_ && a->crowdIndex_ >= 0) crowd_->removeAgent(a->crowdIndex_);
+    a->crowdIndex_ = -1;
+    agents_.erase(std::remove(agents_.begin(), agents_.end(), a), agents_.end());
+}
+
+NavMesh* CrowdSystem::EnsureMesh() {
+    if ((!NavMesh::active() || NavMesh::activeIsStale()) && lastBuildFrame_ != Time::frameCount) {
+        lastBuildFrame_ = Time::frameCount;
+        if (GameObject::FindGameObjectWithTag("Ground") || GameObject::FindGameObjectWithTag("StepTut"))
+            NavMesh::BuildFromScene();
+    }
+    std::shared_ptr<NavMesh> m = NavMesh::activeShared();
+    if (m != mesh_) Rebuild(m);
+    return mesh_.get();
+}
+
+void CrowdSystem::Rebuild(std::shared_ptr<NavMesh> mesh) {
+    dtFreeCrowd(crowd_);
+    crowd_ = nullptr;
+    mesh_ = std::move(mesh);
+    for (NavMeshAgent* a : agents_) {
+        a->crowdIndex_ = -1;
+        a->targetRequested_ = false;
+    }
+    if (!mesh_) return;
+    crowd_ = dtAllocCrowd();
+    if (!crowd_ || !crowd_->init(kMaxAgents, maxRadius_, mesh_->detourMesh())) {
+        Debug::LogError("Navigation: the crowd could not be created.");
+        dtFreeCrowd(crowd_);
+        crowd_ = nullptr;
+        return;
+    }
+    for (NavMeshAgent* a : agents_) Place(a);
+}
+
+void CrowdSystem::PushParams(NavMeshAgent* a, bool force) {
+    uint64_t key = planar::HashFloats({a->speed, a->acceleration, a->radius, a->height});
+    if (!force && key == a->paramsKey_) return;
+    a->paramsKey_ = key;
+    if (!crowd_ || a->crowdIndex_ < 0) return;
+    dtCrowdAgentParams p{};
+    p.radius = std::max(0.01f, a->radius);
+    p.height = std::max(0.01f, a->height);
+    p.maxAcceleration = std::max(0.0f, a->acceleration);
+    p.maxSpeed = std::max(0.0f, a->speed);
+    p.collisionQueryRange = p.radius * 12.0f;
+    p.pathOptimizationRange = p.radius * 30.0f;
+    p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
+                    DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
+    p.obstacleAvoidanceType = 3;
+    p.separationWeight = 2.0f;
+    crowd_->updateAgentParameters(a->crowdIndex_, &p);
+}
+
+bool CrowdSystem::Place(NavMeshAgent* a) {
+    if (!crowd_ || !mesh_) return false;
+    if (a->crowdIndex_ >= 0) crowd_->removeAgent(a->crowdIndex_);
+    a->crowdIndex_ = -1;
+    a->targetRequested_ = false;
+    Transform* t = a->transform();
+    Vector3 on;
+    if (!mesh_->Nearest(t->position(), kPlaceReach, on)) return false;
+    dtCrowdAgentParams p{};
+    p.radius = std::max(0.01f, a->radius);
+    p.height = std::max(0.01f, a->height);
+    p.maxSpeed = a->speed;
+    p.maxAcceleration = a->acceleration;
+    float pos[3] = {on.x, on.y, on.z};
+    int idx = crowd_->addAgent(pos, &p);
+    if (idx < 0) {
+        Debug::LogError("Navigation: no room for agent '" + a->gameObject()->name + "' in the crowd.");
+        return false;
+    }
+    a->crowdIndex_ = idx;
+    PushParams(a, true);
+    a->stamp_ = t->changeStamp();
+    if (a->hasPath_) {
+        Vector3 d;
+        a->destinationRef_ = mesh_->Nearest(a->destination_, 1e4f, d);
+        if (!a->destinationRef_) {
+            a->hasPath_ = false;
+            a->corners_.clear();
+        } else {
+            a->destination_ = d;
+            RefreshCorners(a);
+        }
+    }
+    return true;
+}
+
+void CrowdSystem::RequestTarget(NavMeshAgent* a) {
+    if (!crowd_ || a->crowdIndex_ < 0 || !a->destinationRef_) return;
+    float p[3] = {a->destination_.x, a->destination_.y, a->destination_.z};
+    a->targetRequested_ = crowd_->requestMoveTarget(a->crowdIndex_, a->destinationRef_, p);
+}
+
+void CrowdSystem::Halt(NavMeshAgent* a) {
+    a->targetRequested_ = false;
+    a->velocity_ = {};
+    if (!crowd_ || a->crowdIndex_ < 0) return;
+    crowd_->resetMoveTarget(a->crowdIndex_);
+    dtCrowdAgent* ag = crowd_->getEditableAgent(a->crowdIndex_);
+    for (int i = 0; i < 3; ++i) ag->vel[i] = ag->dvel[i] = ag->nvel[i] = 0;
+}
+
+// Corners from where the agent stands: the crowd's corridor once it steers along a found path,
+// otherwise a direct query (so a fresh destination has its path and distance at once).
+void CrowdSystem::RefreshCorners(NavMeshAgent* a) {
+    if (!a->hasPath_ || !mesh_) return;
+    const dtCrowdAgent* ag = crowd_ && a->crowdIndex_ >= 0 ? crowd_->getAgent(a->crowdIndex_) : nullptr;
+    Vector3 here = a->transform()->position();
+    if (ag && a->targetRequested_ && ag->targetState == DT_CROWDAGENT_TARGET_VALID) {
+        dtCrowdAgent* eag = crowd_->getEditableAgent(a->crowdIndex_);
+        float verts[kMaxCorners * 3];
+        unsigned char flags[kMaxCorners];
+        dtPolyRef polys[kMaxCorners];
+        dtQueryFilter filter;
+        int n = eag->corridor.findCorners(verts, flags, polys, kMaxCorners, mesh_->query(), &filter);
+        a->corners_.clear();
+        a->corners_.push_back({ag->npos[0], ag->npos[1], ag->npos[2]});
+        for (int i = 0; i < n; ++i) a->corners_.push_back({verts[i * 3], verts[i * 3 + 1], verts[i * 3 + 2]});
+        return;
+    }
+    NavMeshPath path;
+    if (mesh_->FindPath(here, a->destination_, path))
+        a->corners_ = std::move(path.corners);
+    else
+        a->corners_ = {here, a->destination_};
+}
+
+void CrowdSystem::Update(float dt) {
+    if (!(dt > 0) || agents_.empty()) return;
+    if (!EnsureMesh() || !crowd_) return;
+    std::vector<NavMeshAgent*> agents = agents_;
+    for (NavMeshAgent* a : agents) {
+        Transform* t = a->transform();
+        if (a->crowdIndex_ < 0 || t->changeStamp() != a->stamp_) {
+            Place(a);  // moved by someone else: take up the new position
+        } else if (a->stopped_) {
+            // A stopped agent can still be nudged by its neighbours; keep it where its transform is.
+            const dtCrowdAgent* ag = crowd_->getAgent(a->crowdIndex_);
+            Vector3 p = t->position();
+            if (std::fabs(ag->npos[0] - p.x) + std::fabs(ag->npos[2] - p.z) > 1e-3f) Place(a);
+        }
+        if (a->crowdIndex_ < 0) continue;
+        PushParams(a, false);
+        bool steer = a->hasPath_ && !a->stopped_ && !a->arrived_;
+        if (steer && !a->targetRequested_) RequestTarget(a);
+        if (!steer && a->targetRequested_) Halt(a);
+    }
+    crowd_->update(dt, nullptr);
+    for (NavMeshAgent* a : agents) {
+        if (a->crowdIndex_ < 0) continue;
+        const dtCrowdAgent* ag = crowd_->getAgent(a->crowdIndex_);
+        Transform* t = a->transform();
+        if (a->stopped_) {
+            a->velocity_ = {};
+        } else {
+            Vector3 p = t->position();
+            if (p.x != ag->npos[0] || p.z != ag->npos[2]) t->SetPosition({ag->npos[0], p.y, ag->npos[2]});
+            a->velocity_ = {ag->vel[0], 0, ag->vel[2]};
+            float sp = a->velocity_.magnitude();
+            if (a->updateRotation && sp > 1e-3f) {
+                Quaternion want = Quaternion::LookRotation(a->velocity_ / sp, Vector3::up());
+                t->SetRotation(
+                    Quaternion::RotateTowards(t->rotation(), want, std::max(0.0f, a->angularSpeed) * dt));
+            }
+        }
+        if (a->hasPath_) {
+            RefreshCorners(a);
+            float rem = a->remainingDistance();
+            if (rem <= kArrive && !a->stopped_) {
+                a->hasPath_ = false;
+                a->arrived_ = false;
+                a->corners_.clear();
+                Halt(a);
+            } else if (!a->arrived_ && a->stoppingDistance > 0 && rem <= a->stoppingDistance) {
+                a->arrived_ = true;
+                Halt(a);
+            }
+        }
+        a->stamp_ = t->changeStamp();
+    }
+}
+
+}  // namespace nb

@@ -1,0 +1,296 @@
+#include "engine/nav/NavMesh.h"
+
+#include <DetourNavMesh.h>
+#include <DetourNavMeshQuery.h>
+
+#include <algorithm>
+#include <cmath>
+#include <deque>
+#include <functional>
+#include <unordered_map>
+
+#include "engine/core/Log.h"
+#include "engine/nav/NavMeshBuilder.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/PlanarMath.h"
+#include "engine/scene/World.h"
+
+namespace nb {
+
+float NavMesh::buildAgentRadius = 0.5f;
+
+namespace {
+struct NavState {
+    std::shared_ptr<NavMesh> active;
+    Ref<GameObject> activeSource;  // the floor the active mesh was built from (scene builds only)
+    bool fromScene = false;
+    std::unordered_map<uint64_t, std::shared_ptr<NavMesh>> cache;
+    std::deque<uint64_t> cacheOrder;
+    int bakes = 0;
+};
+NavState& State() {
+    static NavState* s = [] {
+        auto* st = new NavState();  // process lifetime, like the World
+        World::Get().AddResetHook([st] {
+            st->active.reset();
+            st->activeSource = nullptr;
+            st->fromScene = false;
+        });
+        return st;
+    }();
+    return *s;
+}
+constexpr size_t kCacheSize = 64;
+
+const dtQueryFilter& Filter() {
+    static dtQueryFilter f;  // every polygon the builder flags walkable
+    return f;
+}
+
+std::vector<Vector2> CircleFootprint(Vector2 c, float r) {
+    std::vector<Vector2> out;
+    for (int i = 0; i < 8; ++i) {
+        float a = i * Mathf::PI / 4;
+        out.push_back({c.x + std::cos(a) * r, c.y + std::sin(a) * r});
+    }
+    return out;
+}
+
+void Collect(GameObject* go, std::vector<NavMesh::Box>& walk, std::vector<NavMesh::Box>& walls) {
+    bool floor = go->CompareTag("Ground") || go->CompareTag("StepTut");
+    bool wall = go->CompareTag("Obstacle");
+    if (!floor && !wall) return;
+    for (Collider* c : go->GetComponents<Collider>()) {
+        if (!c->enabled()) continue;
+        float lo = c->heightMin(), hi = c->heightMax();
+        for (const ColliderShape& s : c->FootprintShapes()) {
+            NavMesh::Box b;
+            b.footprint =
+                s.kind == ColliderShape::Kind::Circle ? CircleFootprint(s.centre, s.radius) : s.points;
+            b.yMin = lo;
+            b.yMax = hi;
+            (floor ? walk : walls).push_back(std::move(b));
+        }
+    }
+}
+
+// Box corners come out of colliders in no particular order; the builder wants convex outlines.
+std::vector<Vector2> Hull(std::vector<Vector2> p) {
+    std::sort(p.begin(), p.end(),
+              [](Vector2 a, Vector2 b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
+    p.erase(std::unique(p.begin(), p.end()), p.end());
+    if (p.size() < 3) return p;
+    auto cross = [](Vector2 o, Vector2 a, Vector2 b) {
+        return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
+    };
+    std::vector<Vector2> h(2 * p.size());
+    size_t k = 0;
+    for (size_t i = 0; i < p.size(); ++i) {
+        while (k >= 2 && cross(h[k - 2], h[k - 1], p[i]) <= 0) --k;
+        h[k++] = p[i];
+    }
+    for (size_t i = p.size() - 1, t = k + 1; i-- > 0;) {
+        while (k >= t && cross(h[k - 2], h[k - 1], p[i]) <= 0) --k;
+        h[k++] = p[i];
+    }
+    h.resize(k - 1);
+    return h;
+}
+
+uint64_t HashBoxes(const std::vector<NavMesh::Box>& a, const std::vector<NavMesh::Box>& b, float r) {
+    uint64_t h = planar::HashFloats({r, static_cast<float>(a.size()), static_cast<float>(b.size())});
+    for (const auto* list : {&a, &b})
+        for (const auto& box : *list) {
+            h = planar::HashFloats({box.yMin, box.yMax, static_cast<float>(box.footprint.size())}, h);
+            for (Vector2 p : box.footprint) h = planar::HashFloats({p.x, p.y}, h);
+        }
+    return h;
+}
+}  // namespace
+
+NavMesh::Box NavMesh::Box::Axis(Vector3 c, Vector3 s) {
+    Box b;
+    float hx = std::fabs(s.x) * 0.5f, hz = std::fabs(s.z) * 0.5f;
+    b.footprint = {{c.x - hx, c.z - hz}, {c.x + hx, c.z - hz}, {c.x + hx, c.z + hz}, {c.x - hx, c.z + hz}};
+    b.yMin = c.y - std::fabs(s.y) * 0.5f;
+    b.yMax = c.y + std::fabs(s.y) * 0.5f;
+    return b;
+}
+
+NavMesh::~NavMesh() {
+    dtFreeNavMeshQuery(query_);
+    dtFreeNavMesh(mesh_);
+}
+
+int NavMesh::polygonCount() const {
+    const dtNavMesh* m = mesh_;
+    const dtMeshTile* t = m ? m->getTile(0) : nullptr;
+    return t && t->header ? t->header->polyCount : 0;
+}
+
+std::shared_ptr<NavMesh> NavMesh::Bake(const std::vector<Box>& walkableIn,
+                                       const std::vector<Box>& obstaclesIn, float agentRadius) {
+    std::vector<Box> walkable = walkableIn, obstacles = obstaclesIn;
+    for (auto* list : {&walkable, &obstacles})
+        for (auto& b : *list) b.footprint = Hull(b.footprint);
+    uint64_t h = HashBoxes(walkable, obstacles, agentRadius);
+    NavState& st = State();
+    if (auto it = st.cache.find(h); it != st.cache.end()) return it->second;
+    auto mesh = NavMeshBuilder::Build(walkable, obstacles, agentRadius, h);
+    ++st.bakes;
+    if (!mesh) return nullptr;
+    st.cache[h] = mesh;
+    st.cacheOrder.push_back(h);
+    if (st.cacheOrder.size() > kCacheSize) {
+        st.cache.erase(st.cacheOrder.front());
+        st.cacheOrder.pop_front();
+    }
+    return mesh;
+}
+
+std::shared_ptr<NavMesh> NavMesh::Bake(GameObject* root, float agentRadius) {
+    std::vector<Box> walk, walls;
+    if (!root) return Bake(walk, walls, agentRadius);
+    std::function<void(GameObject*)> visit = [&](GameObject* go) {
+        if (!go->activeInHierarchy()) return;
+        Collect(go, walk, walls);
+        for (Transform* t : go->transform()->children()) visit(t->gameObject());
+    };
+    visit(root);
+    return Bake(walk, walls, agentRadius);
+}
+
+std::shared_ptr<NavMesh> NavMesh::BuildFromScene(float agentRadius) {
+    std::vector<Box> walk, walls;
+    Ref<GameObject> source;
+    for (GameObject* go : World::Get().objects()) {
+        if (!go || !go->activeInHierarchy() || go->destroyRequested()) continue;
+        size_t before = walk.size();
+        Collect(go, walk, walls);
+        if (!source && walk.size() > before && go->CompareTag("Ground")) source = go;
+        if (!source && walk.size() > before) source = go;
+    }
+    NavState& st = State();
+    std::shared_ptr<NavMesh> mesh = walk.empty() ? nullptr : Bake(walk, walls, agentRadius);
+    if (walk.empty())
+        Debug::LogWarning("NavMesh.BuildFromScene: no active floor (\"Ground\"/\"StepTut\" colliders).");
+    st.active = mesh;
+    st.activeSource = mesh ? source : Ref<GameObject>();
+    st.fromScene = mesh != nullptr;
+    return mesh;
+}
+
+NavMesh* NavMesh::active() {
+    return State().active.get();
+}
+std::shared_ptr<NavMesh> NavMesh::activeShared() {
+    return State().active;
+}
+
+void NavMesh::SetActive(std::shared_ptr<NavMesh> mesh) {
+    NavState& st = State();
+    st.active = std::move(mesh);
+    st.activeSource = nullptr;
+    st.fromScene = false;
+}
+
+bool NavMesh::activeIsStale() {
+    NavState& st = State();
+    if (!st.fromScene) return false;
+    GameObject* g = st.activeSource.get();
+    return !g || !g->activeInHierarchy() || g->destroyRequested();
+}
+
+void NavMesh::ClearCache() {
+    State().cache.clear();
+    State().cacheOrder.clear();
+}
+
+int NavMesh::bakeCount() {
+    return State().bakes;
+}
+
+bool NavMesh::SamplePosition(Vector3 point, NavMeshHit& hit, float maxDistance) {
+    NavMesh* m = active();
+    hit = {};
+    return m && m->Sample(point, hit, maxDistance);
+}
+
+bool NavMesh::CalculatePath(Vector3 from, Vector3 to, NavMeshPath& path) {
+    NavMesh* m = active();
+    path.ClearCorners();
+    return m && m->FindPath(from, to, path);
+}
+
+uint32_t NavMesh::Nearest(Vector3 p, float reach, Vector3& onMesh) const {
+    if (!query_ || !(reach >= 0)) return 0;
+    // Detour walks every tile cell a query box covers, so the box is cut down to the mesh first;
+    // the nearest polygon to p is then picked here (findNearestPoly measures from the box centre).
+    reach = std::max(reach, 0.01f);
+    float lo[2] = {std::max(p.x - reach, bmin_[0]), std::max(p.z - reach, bmin_[1])};
+    float hi[2] = {std::min(p.x + reach, bmax_[0]), std::min(p.z + reach, bmax_[1])};
+    if (lo[0] > hi[0] || lo[1] > hi[1]) return 0;
+    float c[3] = {(lo[0] + hi[0]) * 0.5f, floorY_, (lo[1] + hi[1]) * 0.5f};
+    float ext[3] = {(hi[0] - lo[0]) * 0.5f + 0.01f, halfHeight_, (hi[1] - lo[1]) * 0.5f + 0.01f};
+    constexpr int kMax = 512;
+    dtPolyRef polys[kMax];
+    int n = 0;
+    if (dtStatusFailed(query_->queryPolygons(c, ext, &Filter(), polys, &n, kMax))) return 0;
+    float q[3] = {p.x, floorY_, p.z};
+    dtPolyRef best = 0;
+    float bestD = INFINITY;
+    for (int i = 0; i < n; ++i) {
+        float cp[3];
+        bool over = false;
+        if (dtStatusFailed(query_->closestPointOnPoly(polys[i], q, cp, &over))) continue;
+        float dx = cp[0] - q[0], dz = cp[2] - q[2];
+        float d = dx * dx + dz * dz;
+        if (d < bestD) {
+            bestD = d;
+            best = polys[i];
+            onMesh = {cp[0], cp[1], cp[2]};
+        }
+    }
+    if (best && bestD > reach * reach + 1e-6f) return 0;
+    return best;
+}
+
+bool NavMesh::Sample(Vector3 point, NavMeshHit& hit, float maxDistance) const {
+    hit = {};
+    if (!std::isfinite(maxDistance)) maxDistance = 1e4f;
+    Vector3 on;
+    if (!Nearest(point, maxDistance, on)) return false;
+    float d = Vector2::Distance({point.x, point.z}, {on.x, on.z});
+    if (d > maxDistance + 1e-4f) return false;
+    hit.position = on;
+    hit.distance = d;
+    hit.hit = true;
+    return true;
+}
+
+bool NavMesh::FindPath(Vector3 from, Vector3 to, NavMeshPath& path) const {
+    path.ClearCorners();
+    Vector3 s, e;
+    dtPolyRef startRef = Nearest(from, 2.0f, s);
+    dtPolyRef endRef = Nearest(to, 1e4f, e);
+    if (!startRef || !endRef) return false;
+    constexpr int kMax = 256;
+    dtPolyRef polys[kMax];
+    int n = 0;
+    float sp[3] = {s.x, s.y, s.z}, ep[3] = {e.x, e.y, e.z};
+    dtStatus st = query_->findPath(startRef, endRef, sp, ep, &Filter(), polys, &n, kMax);
+    if (dtStatusFailed(st) || n == 0) return false;
+    bool partial = polys[n - 1] != endRef || dtStatusDetail(st, DT_PARTIAL_RESULT);
+    if (polys[n - 1] != endRef) query_->closestPointOnPoly(polys[n - 1], ep, ep, nullptr);
+    float corners[kMax * 3];
+    int nc = 0;
+    if (dtStatusFailed(query_->findStraightPath(sp, ep, polys, n, corners, nullptr, nullptr, &nc, kMax)) ||
+        nc == 0)
+        return false;
+    for (int i = 0; i < nc; ++i)
+        path.corners.push_back({corners[i * 3], corners[i * 3 + 1], corners[i * 3 + 2]});
+    path.status = partial ? NavMeshPathStatus::PathPartial : NavMeshPathStatus::PathComplete;
+    return true;
+}
+
+}  // namespace nb

@@ -1,0 +1,91 @@
+// The walkable area of a level, baked with Recast from its floor ("Ground" and "StepTut"
+// colliders) carved by its walls ("Obstacle" colliders, grown by the agent radius), and
+// queried with Detour. Bakes are cached by a hash of the geometry, so a level is baked
+// once however often it is spawned.
+//
+// One mesh is active at a time; agents walk on it. BuildFromScene() bakes and activates
+// the mesh of the active level; agents also call it by themselves when the level the active
+// mesh came from is gone.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/nav/NavMeshHit.h"
+#include "engine/nav/NavMeshPath.h"
+
+class dtNavMesh;
+class dtNavMeshQuery;
+
+namespace nb {
+
+class GameObject;
+
+class NavMesh {
+public:
+    // A convex footprint on the floor plane (world x, z) with its height range.
+    struct Box {
+        std::vector<Vector2> footprint;
+        float yMin = 0, yMax = 0;
+        // An axis-aligned box from its centre and size.
+        static Box Axis(Vector3 centre, Vector3 size);
+    };
+
+    // Radius BuildFromScene bakes with when none is given (world units).
+    static float buildAgentRadius;
+
+    // Null (with a logged reason) when the input has no walkable area.
+    static std::shared_ptr<NavMesh> Bake(const std::vector<Box>& walkable, const std::vector<Box>& obstacles,
+                                         float agentRadius);
+    // Floors and walls among the active objects under `root` (root included).
+    static std::shared_ptr<NavMesh> Bake(GameObject* root, float agentRadius);
+    // Bakes the active objects of the scene and makes the result the active mesh.
+    static std::shared_ptr<NavMesh> BuildFromScene(float agentRadius = buildAgentRadius);
+
+    static NavMesh* active();
+    static std::shared_ptr<NavMesh> activeShared();
+    static void SetActive(std::shared_ptr<NavMesh> mesh);
+    // True when the active mesh was built from a scene whose floor is no longer there.
+    static bool activeIsStale();
+    static void ClearCache();
+    static int bakeCount();  // bakes actually run (cache misses), for tests and tools
+
+    // On the active mesh; false when there is none.
+    static bool SamplePosition(Vector3 point, NavMeshHit& hit, float maxDistance);
+    static bool CalculatePath(Vector3 from, Vector3 to, NavMeshPath& path);
+
+    // On this mesh.
+    bool Sample(Vector3 point, NavMeshHit& hit, float maxDistance) const;
+    // The start must lie within 2 units of the mesh; an end off the mesh goes to the nearest point on it.
+    bool FindPath(Vector3 from, Vector3 to, NavMeshPath& path) const;
+
+    uint64_t hash() const { return hash_; }
+    float agentRadius() const { return agentRadius_; }
+    float floorY() const { return floorY_; }
+    int polygonCount() const;
+
+    // For the crowd (engine/nav only).
+    dtNavMesh* detourMesh() const { return mesh_; }
+    dtNavMeshQuery* query() const { return query_; }
+    // Nearest polygon to a point on the plane within `reach` (world units); 0 when none.
+    uint32_t Nearest(Vector3 p, float reach, Vector3& onMesh) const;
+
+    ~NavMesh();
+    NavMesh(const NavMesh&) = delete;
+    NavMesh& operator=(const NavMesh&) = delete;
+
+private:
+    NavMesh() = default;
+    friend class NavMeshBuilder;
+    dtNavMesh* mesh_ = nullptr;
+    dtNavMeshQuery* query_ = nullptr;
+    uint64_t hash_ = 0;
+    float agentRadius_ = 0;
+    float floorY_ = 0;
+    float halfHeight_ = 1;
+    float bmin_[2] = {0, 0}, bmax_[2] = {0, 0};  // mesh bounds on the floor plane (x, z)
+};
+
+}  // namespace nb

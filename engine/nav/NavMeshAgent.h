@@ -1,0 +1,71 @@
+// A character that walks the active navigation mesh (DetourCrowd underneath: agents steer
+// around each other). The crowd moves every agent once per frame, after Update, routines and
+// tweens of that frame have run (Phase::Tween), so LateUpdate (camera, cones) sees where the
+// agents are now. Agents move on the floor plane: the transform's y is left as it is.
+//
+// When something else moves the transform (a tween, a teleport), the agent takes up the new
+// position at its next update. An agent that is not active and enabled does nothing;
+// SetDestination on it returns false.
+#pragma once
+
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/nav/NavMeshPath.h"
+#include "engine/scene/Component.h"
+
+namespace nb {
+
+class NavMeshAgent : public Behaviour {
+    NB_COMPONENT(NavMeshAgent)
+public:
+    float speed = 3.5f;           // world units per second
+    float angularSpeed = 120.0f;  // degrees per second the body turns towards its motion
+    float acceleration = 8.0f;    // world units per second²
+    float stoppingDistance = 0.0f;
+    float radius = 0.5f;
+    float height = 2.0f;
+    bool updateRotation = true;
+
+    // The nearest point on the mesh to `target` becomes the destination. False when the agent
+    // is inactive, or there is no mesh or no point of it near enough.
+    bool SetDestination(Vector3 target);
+    Vector3 destination() const { return destination_; }
+    bool isStopped() const { return stopped_; }
+    // Stops moving at once and keeps the path; false lets it go on.
+    void SetIsStopped(bool stopped);
+    void ResetPath();
+    // Puts the agent at the nearest mesh point to `position` (its transform too); clears the path.
+    bool Warp(Vector3 position);
+
+    bool hasPath() const { return hasPath_; }
+    bool pathPending() const { return false; }  // paths are found when asked for
+    bool isOnNavMesh() const { return crowdIndex_ >= 0; }
+    Vector3 velocity() const { return velocity_; }
+    // Along the path from the agent to its end; 0 without a path.
+    float remainingDistance() const;
+    // Straight-path corners from the agent's position to the end.
+    const std::vector<Vector3>& pathCorners() const { return corners_; }
+    NavMeshPath path() const;
+    Vector3 steeringTarget() const { return corners_.size() > 1 ? corners_[1] : destination_; }
+
+    void Fields(FieldVisitor& v) override;
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    friend class CrowdSystem;
+    int crowdIndex_ = -1;
+    bool hasPath_ = false;
+    bool stopped_ = false;
+    bool arrived_ = false;          // within stoppingDistance: no longer steering, path kept
+    bool targetRequested_ = false;  // the crowd is steering towards destination_
+    uint32_t destinationRef_ = 0;
+    Vector3 destination_{};
+    Vector3 velocity_{};
+    std::vector<Vector3> corners_;
+    uint64_t stamp_ = 0;  // transform stamp after the crowd last wrote it
+    uint64_t paramsKey_ = 0;
+};
+
+}  // namespace nb

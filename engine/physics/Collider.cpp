@@ -1,0 +1,60 @@
+#include "engine/physics/Collider.h"
+
+#include "engine/assets/FieldVisitor.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/PlanarMath.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/scene/GameObject.h"
+
+namespace nb {
+
+Collider::~Collider() {
+    PhysicsWorld::Get().Unregister(this);
+}
+
+Rigidbody* Collider::attachedRigidbody() const {
+    return gameObject() ? GetComponentInParent<Rigidbody>() : nullptr;
+}
+
+float Collider::heightMin() const {
+    float lo = 0, hi = 0;
+    HeightRange(lo, hi);
+    return lo;
+}
+
+float Collider::heightMax() const {
+    float lo = 0, hi = 0;
+    HeightRange(lo, hi);
+    return hi;
+}
+
+std::vector<ColliderShape> Collider::FootprintShapes() const {
+    std::vector<ColliderShape> out;
+    BuildShapes(out);
+    return out;
+}
+
+uint64_t Collider::ShapeKey() const {
+    Transform* t = transform();
+    Vector3 s = t->lossyScale();
+    Quaternion q = t->rotation();
+    // The tilt is what is left of the rotation once the heading is taken out.
+    Quaternion tilt = Quaternion::AngleAxis(-planar::YawDegrees(q), Vector3::up()) * q;
+    if (tilt.w < 0) tilt = {-tilt.x, -tilt.y, -tilt.z, -tilt.w};
+    return planar::HashFloats({center.x, center.y, center.z, s.x, s.y, s.z, tilt.x, tilt.y, tilt.z, tilt.w,
+                               isTrigger ? 1.0f : 0.0f});
+}
+
+void Collider::Fields(FieldVisitor& v) {
+    v("isTrigger", isTrigger);
+    v("center", center);
+}
+
+void Collider::OnEnable() {
+    PhysicsWorld::Get().Register(this);
+}
+void Collider::OnDisable() {
+    PhysicsWorld::Get().Unregister(this);
+}
+
+}  // namespace nb

@@ -1,0 +1,49 @@
+// Queries and settings of the physics world (Box2D on the floor plane: world x, z are
+// Box2D x, y). Rays are cast in the floor plane: the y of the origin and direction is
+// ignored, except that a vertical direction asks for a pick (the collider under the point,
+// highest top first). Ray casts hit triggers and skip colliders the origin is inside.
+// The default mask is every layer but IgnoreRaycast.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/physics/RaycastHit.h"
+#include "engine/scene/Layers.h"
+
+namespace nb {
+
+class Collider;
+
+class Physics {
+public:
+    static bool Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistance = INFINITY,
+                        uint32_t layerMask = Layers::DefaultRaycastLayers);
+    static bool Raycast(Vector3 origin, Vector3 direction, float maxDistance = INFINITY,
+                        uint32_t layerMask = Layers::DefaultRaycastLayers);
+    static bool Raycast(const Ray& ray, RaycastHit& hit, float maxDistance = INFINITY,
+                        uint32_t layerMask = Layers::DefaultRaycastLayers);
+    // Every collider on the ray, nearest first, one hit per collider.
+    static std::vector<RaycastHit> RaycastAll(Vector3 origin, Vector3 direction, float maxDistance = INFINITY,
+                                              uint32_t layerMask = Layers::DefaultRaycastLayers);
+    // The collider under a floor point with the highest top (ground included); hit.point.y is that top.
+    static bool RaycastDown(Vector2 floorXZ, RaycastHit& hit,
+                            uint32_t layerMask = Layers::DefaultRaycastLayers);
+    // Every collider under a floor point, highest top first.
+    static std::vector<RaycastHit> PickAll(Vector2 floorXZ,
+                                           uint32_t layerMask = Layers::DefaultRaycastLayers);
+    // Colliders whose footprint meets the disc of `radius` around centre (x, z), in creation order.
+    static std::vector<Collider*> OverlapSphere(Vector3 centre, float radius,
+                                                uint32_t layerMask = Layers::AllLayers);
+
+    // Collision matrix: contacts (solid and trigger) between the two layers are ignored.
+    static void IgnoreLayerCollision(int layerA, int layerB, bool ignore = true);
+    static bool GetIgnoreLayerCollision(int layerA, int layerB);
+
+    // Runs one physics step now (the frame loop does this after each FixedUpdate).
+    static void Simulate(float step);
+};
+
+}  // namespace nb

@@ -1,0 +1,112 @@
+// Internal to engine/physics: owns the Box2D world, one body per collider-owning object,
+// the trigger pairs, and the frame system that steps it all. Game code uses Physics,
+// the colliders and Rigidbody instead.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/physics/RaycastHit.h"
+#include "engine/scene/GameObject.h"
+
+class b2World;
+class b2Body;
+class b2Fixture;
+
+namespace nb {
+
+class Collider;
+class Rigidbody;
+
+class PhysicsWorld {
+public:
+    static PhysicsWorld& Get();
+
+    void Register(Collider* c);
+    void Unregister(Collider* c);
+    void Register(Rigidbody* rb);
+    void Unregister(Rigidbody* rb);
+    bool IsRegistered(const Collider* c) const { return colliders_.count(c) != 0; }
+
+    void Step(float dt);
+
+    // Queries (see Physics.h).
+    bool Raycast(Vector3 origin, Vector3 direction, float maxDistance, uint32_t mask, RaycastHit* nearest,
+                 std::vector<RaycastHit>* all);
+    std::vector<RaycastHit> Pick(Vector2 p, uint32_t mask, float belowY, float aboveY, bool downwards);
+    std::vector<Collider*> OverlapCircle(Vector2 c, float r, uint32_t mask);
+
+    void SetIgnore(int a, int b, bool ignore);
+    bool Ignored(int a, int b) const;
+
+    // Rigidbody access to its body (null while it has none).
+    b2Body* BodyOf(const Rigidbody* rb) const;
+    void Clear();
+
+private:
+    PhysicsWorld();
+    struct BodyEntry;
+    struct ColliderEntry {
+        Collider* collider = nullptr;
+        Ref<Collider> ref;
+        BodyEntry* body = nullptr;
+        std::vector<b2Fixture*> fixtures;
+        uint64_t shapeKey = 0;
+        uint64_t poseStamp = 0;  // transform stamp the fixtures were built at
+        int layer = 0;
+        bool sensor = false;
+    };
+    struct BodyEntry {
+        GameObject* go = nullptr;
+        Ref<GameObject> ref;
+        b2Body* body = nullptr;
+        std::vector<ColliderEntry*> colliders;
+        Rigidbody* rb = nullptr;
+        uint64_t stamp = ~0ull;  // transform stamp last pushed to or written from Box2D
+        float angle = 0;         // Box2D angle the fixtures are expressed against
+    };
+    using PairKey = std::pair<uint64_t, uint64_t>;
+    struct Pair {
+        Ref<Collider> a, b;
+    };
+
+    BodyEntry* EnsureBody(GameObject* go);
+    void ReleaseBodyIfEmpty(BodyEntry* e);
+    void BuildFixtures(ColliderEntry& ce);
+    void DestroyFixtures(ColliderEntry& ce);
+    void SyncBodyType(BodyEntry& e);
+    void PushPose(BodyEntry& e);
+    void SyncShapes();
+    void SyncPoses();
+    void SyncForQuery();
+    void WriteBack();
+    std::map<PairKey, Pair> FindTriggerPairs();
+    void Deliver(int kind, Collider* self, Collider* other);
+    bool Overlap(const ColliderEntry& a, const ColliderEntry& b) const;
+    // Length a ray from `origin` needs to cross every collider (an infinite ray is clamped to it).
+    float QueryReach(Vector2 origin);
+
+public:
+    // Floors lie under everything on the plane: they never push, but still report triggers.
+    static bool Floorish(const Collider* c);
+
+private:
+    std::unique_ptr<b2World> world_;
+    std::unique_ptr<class ContactFilterImpl> filter_;
+    std::unordered_map<const Collider*, ColliderEntry> colliders_;
+    std::unordered_map<uint64_t, BodyEntry> bodies_;  // by GameObject instance id
+    std::map<PairKey, Pair> touching_;
+    uint32_t ignore_[32] = {};
+    bool inStep_ = false;
+    bool boundsDirty_ = true;
+    Vector2 boundsLo_, boundsHi_;
+    int64_t syncedFrame_ = -1;  // frame whose poses queries last pushed
+    friend class ContactFilterImpl;
+};
+
+}  // namespace nb

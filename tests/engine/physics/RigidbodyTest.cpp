@@ -1,0 +1,90 @@
+#include "PhysicsTestUtil.h"
+#include "engine/core/Time.h"
+#include "engine/physics/Rigidbody.h"
+
+using namespace nb;
+
+namespace {
+
+class RigidbodyTest : public nbtest::PhysicsTest {
+protected:
+    Rigidbody* Bullet(float mass) {
+        auto* go = GameObject::Create("bullet");
+        go->AddComponent<SphereCollider>()->isTrigger = true;
+        auto* rb = go->AddComponent<Rigidbody>();
+        rb->mass = mass;
+        return rb;
+    }
+};
+
+TEST_F(RigidbodyTest, ContinuousForceGainsForceTimesStepOverMassInOneStep) {
+    Rigidbody* rb = Bullet(2.0f);
+    rb->AddForce({10, 0, 0}, ForceMode::Force);
+    EXPECT_FLOAT_EQ(rb->velocity().x, 0.0f);  // nothing until the step
+    Steps(1);
+    EXPECT_NEAR(rb->velocity().x, 10 * Time::fixedDeltaTime / 2.0f, 1e-6f);
+    Steps(5);  // once only: it flies on at that speed
+    EXPECT_NEAR(rb->velocity().x, 0.1f, 1e-6f);
+    EXPECT_NEAR(rb->transform()->position().x, 0.1f * 6 * Time::fixedDeltaTime, 1e-4f);
+}
+
+TEST_F(RigidbodyTest, ForceModesDifferInMassAndTiming) {
+    struct Case {
+        ForceMode mode;
+        float expectNow, expectAfterStep;
+    } cases[] = {
+        {ForceMode::Force, 0, 0.04f},         // 4 × 0.02 ÷ 2
+        {ForceMode::Acceleration, 0, 0.08f},  // 4 × 0.02
+        {ForceMode::Impulse, 2, 2},           // 4 ÷ 2
+        {ForceMode::VelocityChange, 4, 4},
+    };
+    for (const Case& c : cases) {
+        World::Reset();
+        Rigidbody* rb = Bullet(2.0f);
+        rb->AddForce({0, 0, 4}, c.mode);
+        EXPECT_NEAR(rb->velocity().z, c.expectNow, 1e-5f) << static_cast<int>(c.mode);
+        Steps(1);
+        EXPECT_NEAR(rb->velocity().z, c.expectAfterStep, 1e-5f) << static_cast<int>(c.mode);
+    }
+}
+
+TEST_F(RigidbodyTest, SleepStopsTheBodyUntilWokenOrPushed) {
+    Rigidbody* rb = Bullet(1.0f);
+    rb->SetVelocity({3, 0, 0});
+    Steps(1);
+    rb->Sleep();
+    EXPECT_TRUE(rb->IsSleeping());
+    float x = rb->transform()->position().x;
+    Steps(3);
+    EXPECT_FLOAT_EQ(rb->transform()->position().x, x);
+    EXPECT_EQ(rb->velocity(), Vector3::zero());
+    rb->WakeUp();
+    EXPECT_FALSE(rb->IsSleeping());
+    rb->AddForce({0, 0, 1}, ForceMode::VelocityChange);
+    Steps(1);
+    EXPECT_GT(rb->transform()->position().z, 0.0f);
+}
+
+TEST_F(RigidbodyTest, KinematicBodiesFollowTheirTransformAndIgnoreForces) {
+    Rigidbody* rb = Bullet(1.0f);
+    rb->isKinematic = true;
+    rb->AddForce({100, 0, 0}, ForceMode::Impulse);
+    rb->transform()->SetPosition({2, 1, 3});
+    Steps(2);
+    EXPECT_EQ(rb->transform()->position(), (Vector3{2, 1, 3}));
+}
+
+TEST_F(RigidbodyTest, ADynamicBodyIsStoppedByASolidWallButNotByTheFloor) {
+    Box("ground", {0, -0.5f, 0}, {50, 1, 50})->tag = "Ground";
+    Box("wall", {3, 0, 0}, {1, 2, 10});
+    auto* go = GameObject::Create("crate");
+    go->AddComponent<BoxCollider>();
+    auto* rb = go->AddComponent<Rigidbody>();
+    rb->SetVelocity({5, 0, 0});
+    Steps(50);
+    EXPECT_GT(go->transform()->position().x, 1.0f);   // the floor it overlaps did not hold it
+    EXPECT_LT(go->transform()->position().x, 2.05f);  // the wall face is at 2.5, half a crate back
+    EXPECT_FLOAT_EQ(go->transform()->position().y, 0.0f);
+}
+
+}  // namespace
