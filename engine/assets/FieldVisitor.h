@@ -223,12 +223,19 @@ private:
             a.asset.reset();
             return;
         }
-        if (!ctx_) Fail(where, "asset references need a resource context");
-        a.asset = std::static_pointer_cast<T>(ctx_->LoadAsset(typeid(T), a.path));
+        if (a.path[0] == '&') {
+            if (!ctx_) Fail(where, "asset references need a resource context");
+            a.asset = std::static_pointer_cast<T>(ctx_->LoadAsset(typeid(T), a.path));
+        } else {
+            a.asset = LoadTyped<T>(a.path);
+        }
         if (!a.asset) Fail(where, "missing asset '" + a.path + "'");
     }
     template <class T>
     void WriteAsset(Json& j, AssetRef<T>& a);
+    // Through the resource store with the type's own loader (prefabs, sprites, records, clips).
+    template <class T>
+    static std::shared_ptr<T> LoadTyped(const std::string& path);
 
     Mode mode_;
     Json& node_;

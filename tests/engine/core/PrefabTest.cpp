@@ -90,7 +90,7 @@ TEST_F(PrefabTest, CloningALiveTreeRemapsInnerReferencesAndKeepsOuterOnes) {
 TEST_F(PrefabTest, NestedPrefabsTakeOverrides) {
     Write("Prefabs/Guard", R"({"name":"Guard","tag":"Enemy","components":[{"type":"Linker","speed":2}]})");
     Write("Prefabs/Level", R"({"name":"Level","children":[
-        {"prefab":"Prefabs/Guard","name":"G1","position":[3,0,0],"overrides":{"Linker":{"speed":5}}},
+        {"prefab":"Prefabs/Guard","name":"G1","position":[3,0,0],"overrides":{"Linker":{"speed":5,"spawn":"Prefabs/Guard"}}},
         {"prefab":"Prefabs/Guard","name":"G2"}]})");
     GameObject* lvl = Instantiate(*Resources::Load<Prefab>("Prefabs/Level"));
     ASSERT_NE(lvl, nullptr);
@@ -98,6 +98,9 @@ TEST_F(PrefabTest, NestedPrefabsTakeOverrides) {
     auto* g2 = lvl->transform()->Find("G2");
     ASSERT_TRUE(g1 && g2);
     EXPECT_EQ(g1->GetComponent<Linker>()->speed, 5);
+    // A prefab named in a field loads through the store like any other asset.
+    ASSERT_TRUE(g1->GetComponent<Linker>()->spawn);
+    EXPECT_EQ(g1->GetComponent<Linker>()->spawn->path, "Prefabs/Guard");
     EXPECT_EQ(g2->GetComponent<Linker>()->speed, 2);
     EXPECT_EQ(g1->gameObject()->tag, "Enemy");
 }
