@@ -1,0 +1,3 @@
+#include "game/core/EvenDisableListener.h"
+
+NB_REGISTER_COMPONENT(EvenDisableListener);

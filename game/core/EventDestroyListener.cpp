@@ -1,0 +1,3 @@
+#include "game/core/EventDestroyListener.h"
+
+NB_REGISTER_COMPONENT(EventDestroyListener);

@@ -1,0 +1,41 @@
+#include "game/core/EventDispatcher.h"
+
+#include <string>
+
+::IntEventObserver& EventDispatcher::IntEventObserver() {
+    if (!intEventObserver) intEventObserver = std::make_shared<::IntEventObserver>();
+    return *intEventObserver;
+}
+
+::ParamsEventObserver& EventDispatcher::ParamsEventObserver() {
+    if (!paramsEventObserver) paramsEventObserver = std::make_shared<::ParamsEventObserver>();
+    return *paramsEventObserver;
+}
+
+void EventDispatcher::AddListener(int key, const EventHandler<const std::any&>& handler) {
+    auto& obs = IntEventObserver();
+    obs.SetLogPrefix(std::to_string(key));
+    obs.AddListener(key, handler);
+}
+
+void EventDispatcher::AddListener(int key, const EventHandler<>& handler) {
+    auto& obs = IntEventObserver();
+    obs.SetLogPrefix(std::to_string(key));
+    obs.AddListener(key, handler);
+}
+
+void EventDispatcher::RemoveListener(int key, const EventHandler<const std::any&>& handler) {
+    auto& obs = IntEventObserver();
+    obs.SetLogPrefix(std::to_string(key));
+    obs.RemoveListener(key, handler);
+}
+
+void EventDispatcher::RemoveListener(int key, const EventHandler<>& handler) {
+    auto& obs = IntEventObserver();
+    obs.SetLogPrefix(std::to_string(key));
+    obs.RemoveListener(key, handler);
+}
+
+void EventDispatcher::OnDispose() {
+    paramsEventObserver.reset();
+}

@@ -1,0 +1,3 @@
+#include "game/core/Poolable.h"
+
+NB_REGISTER_COMPONENT(Poolable);

@@ -1,0 +1,76 @@
+// The one door to everything that outlives a launch, over the engine's preference store.
+//
+// Stored properties read the store on every get and write it at once on every set;
+// nothing is cached. Per-launch values live in memory only and start from their defaults
+// at every launch. The skin and mission records exist from LoadPlayerData /
+// LoadMissionData on (the mission controller runs both at start-up).
+#pragma once
+
+#include <memory>
+
+#include "game/data/EffectType.h"
+#include "game/data/MissionSoftData.h"
+#include "game/data/SaveKeys.h"
+#include "game/data/SkinSoftData.h"
+
+class SaveData {
+public:
+    SaveData() = delete;
+
+    // ---- stored ----
+    static int LevelUnlocked();
+    static void SetLevelUnlocked(int v);
+    static int Gem();
+    // Stores the balance, then dispatches EventKey::GemChange with it (also when unchanged).
+    static void SetGem(int v);
+    static int Key();
+    static void SetKey(int v);
+    static bool HasRateUs();  // stored value > 0
+    static void SetHasRateUs(bool v);
+    static int CountShowRate();
+    static void SetCountShowRate(int v);
+    static int CountWinRate();
+    static void SetCountWinRate(int v);
+
+    // ---- per launch ----
+    static bool Sound();
+    static void SetSound(bool v);
+    static bool Vibrate();
+    static void SetVibrate(bool v);
+    static int ValueEffect();  // percent
+    static void SetValueEffect(int v);
+    static ::EffectType EffectType();
+    static void SetEffectType(::EffectType v);
+    static int CountUnlockRegular();  // the random regular unlock costs this × 5000 gems
+    static void SetCountUnlockRegular(int v);
+    static int CountGetGemAds();  // the shop's rewarded ad grants this × 250 gems
+    static void SetCountGetGemAds(int v);
+    // Level asset pick for every tenth level index above 50; steps 10, 20, 30, 10, ...
+    static int levelBonus;
+    // Puts every per-launch value back to its default, as a new launch does.
+    static void ResetLaunchValues();
+
+    // ---- records (null before their load) ----
+    static SkinSoftData* Skins();
+    static ::MissionSoftData* MissionSoftData();
+
+    // ---- skins ----
+    static int GetCurrentSkin();
+    static bool SkinOwned(int skinId);
+    static bool BuySkin(int skinId);
+    static bool SetCurrentSkin(int skinId);
+    static int GetPremiumSkinAds(int skinId);
+    static void SetPremiumSkinAds(int skinId, int value);
+    // Takes ValueEffect and EffectType from the skin catalogue entry at `skinId`.
+    static void ApplySkinEffect(int skinId);
+
+    // ---- persistence ----
+    static void SavePlayerData();
+    static void LoadPlayerData();
+    static void SaveMissionData();
+    static void LoadMissionData();
+    // The start-up load: player data, mission data, then the worn skin's effect.
+    static void LoadAll();
+    // Drops the in-memory records (a fresh launch in tests).
+    static void UnloadRecords();
+};

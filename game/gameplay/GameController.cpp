@@ -1,0 +1,207 @@
+#include "game/gameplay/GameController.h"
+
+#include <cstdio>
+#include <stdexcept>
+
+#include "engine/core/StateDump.h"
+#include "game/ads/AdsManager.h"
+#include "game/core/DelayedCall.h"
+#include "game/core/EventDispatcher.h"
+#include "game/core/EventKey.h"
+#include "game/core/PoolExtensions.h"
+#include "game/data/SaveData.h"
+#include "game/gameplay/AudioManager.h"
+
+NB_REGISTER_COMPONENT(GameController);
+
+namespace {
+// Prefab fields (`bullet`) load through the resource store's registered loaders, and the engine
+// registers none for prefabs yet; this one does what Resources::Load<Prefab> does.
+const bool kPrefabLoaderRegistered = [] {
+    Resources::RegisterLoader<Prefab>([](const std::string& path) {
+        return std::static_pointer_cast<Prefab>(Prefab::LoadFromResources(path));
+    });
+    return true;
+}();
+}  // namespace
+
+namespace {
+Json DumpState() {
+    GameController* gc = GameController::Initialized() ? GameController::Instance() : nullptr;
+    if (!gc) return Json{{"present", false}};
+    Json j;
+    j["present"] = true;
+    j["currentLevel"] = gc->currentLevel;
+    j["enemyCondition"] = gc->enemyCondition;
+    j["enemyCount"] = gc->enemyCount;
+    j["isStart"] = gc->isStart;
+    j["isFinish"] = gc->isFinish;
+    j["IsPause"] = gc->IsPause;
+    j["takenDamage"] = gc->takenDamage;
+    j["immortal"] = gc->immortal;
+    j["tempGemInLevel"] = gc->tempGemInLevel;
+    j["tempKeyInLevel"] = gc->tempKeyInLevel;
+    j["levelPath"] = gc->loadedLevelPath();
+    j["levelLoaded"] = static_cast<bool>(gc->levelGO);
+    j["levelName"] = gc->levelGO ? Json(gc->levelGO->gameObject()->name) : Json(nullptr);
+    return j;
+}
+}  // namespace
+
+void GameController::Delay(float seconds, std::function<void()> fn) {
+    DelayedCall::After(seconds, std::move(fn));
+}
+
+void GameController::Pulse() {
+    if (AudioManager* audio = AudioManager::Instance()) audio->HapticPulse();
+}
+
+void GameController::OnAwake() {
+    StateDump::AddReporter("GameController", DumpState);
+}
+
+void GameController::Start() {
+    if (AudioManager* audio = AudioManager::Instance()) audio->PlayBackgroundMusic();
+    auto* bus = EventDispatcher::Instance();
+    bus->AddListener<EventKey::OnHitEnemy>(this, &GameController::OnHitEnemy);
+    bus->AddListener<EventKey::RetryLevel>(this, &GameController::OnRetry);
+    if (bullet.asset || !bullet.path.empty()) PoolExtensions::RegisterPool(bullet, kBulletPoolSize);
+}
+
+// Replaces the kit's destruction step: the registration stays as it is.
+void GameController::OnDestroy() {
+    auto* bus = EventDispatcher::Instance();
+    bus->RemoveListener<EventKey::OnHitEnemy>(this, &GameController::OnHitEnemy);
+    bus->RemoveListener<EventKey::RetryLevel>(this, &GameController::OnRetry);
+}
+
+int GameController::LevelFileNumber(int level) {
+    int pick = level;
+    if (level >= 50) {
+        pick = Random::Range(1, 50);
+        if (level == 50) {
+            // the first random level keeps its draw
+        } else if (level % 10 == 0) {
+            pick = SaveData::levelBonus;
+            SaveData::levelBonus = pick + 10;
+            if (SaveData::levelBonus > 30) SaveData::levelBonus = 10;
+        } else if (pick % 10 == 0) {
+            pick = Random::Range(1, 50);  // one more draw, taken whatever it is
+        }
+    }
+    return pick + 1;
+}
+
+std::string GameController::LevelAssetPath(int fileNumber) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%03d", fileNumber);
+    return std::string("Levels/Level_") + buf;
+}
+
+void GameController::SpawnLevel(int level) {
+    const int file = LevelFileNumber(level);
+    currentLevel = level;
+    const std::string path = LevelAssetPath(file);
+    auto prefab = Resources::Load<Prefab>(path);
+    if (!prefab) throw std::runtime_error("Level asset '" + path + "' is missing.");
+    GameObject* root = Instantiate(*prefab);
+    if (!root) throw std::runtime_error("Level asset '" + path + "' could not be instantiated.");
+    auto* data = root->GetComponent<LevelData>();
+    if (!data) {
+        DestroyImmediate(root);
+        throw std::runtime_error("Level asset '" + path + "' has no LevelData at its root.");
+    }
+    loadedLevelPath_ = path;
+    levelGO = data;
+    enemyCondition = data->enemyCondition;
+    const bool fog = data->isLevelFOG;
+    EventDispatcher::Instance()->Dispatch(EventKey::StartNewGame{enemyCondition, fog});
+    isStart = true;
+    if (fog) {
+        Ref<GameController> self(this);
+        Delay(kFogDelay, [self] {
+            EventDispatcher::Instance()->Dispatch(EventKey::ActiveFog{});
+            if (self) self->IsPause = true;
+        });
+    }
+}
+
+void GameController::OnHitEnemy() {
+    enemyCount += 1;
+    if (SaveData::Vibrate()) Pulse();
+    if (AudioManager* audio = AudioManager::Instance()) audio->DeathSound();
+    if (enemyCount == enemyCondition) {
+        isFinish = true;
+        Ref<GameController> self(this);
+        Delay(kWinDelay, [self] {
+            if (self) self->WinStep();
+        });
+    }
+}
+
+void GameController::WinStep() {
+    if (AudioManager* audio = AudioManager::Instance()) audio->ClearedSound();
+    auto unlock = [this] {
+        if (SaveData::LevelUnlocked() == currentLevel)
+            SaveData::SetLevelUnlocked(SaveData::LevelUnlocked() + 1);
+    };
+    auto bankAndAnnounce = [this] {
+        SaveData::SetKey(SaveData::Key() + tempKeyInLevel);
+        EventDispatcher::Instance()->Dispatch(EventKey::EndGame{true, takenDamage});
+    };
+    if (SaveData::LevelUnlocked() >= 3) {
+        unlock();
+        bankAndAnnounce();
+        if (AdsManager* ads = AdsManager::Instance()) ads->ShowInterstitial({});
+        isFinish = true;
+    } else {
+        isFinish = true;
+        unlock();
+        bankAndAnnounce();
+    }
+    if (SaveData::CountShowRate() >= 1) SaveData::SetCountWinRate(SaveData::CountWinRate() + 1);
+}
+
+void GameController::OnPlayerDie() {
+    if (SaveData::Vibrate()) Pulse();
+    if (AudioManager* audio = AudioManager::Instance()) audio->DeathSound();
+    isFinish = true;
+    isStart = false;
+    Ref<GameController> self(this);
+    Delay(kLoseDelay, [self] {
+        if (self) EventDispatcher::Instance()->Dispatch(EventKey::EndGame{false, self->takenDamage});
+    });
+}
+
+void GameController::OnCollectKey() {
+    tempKeyInLevel += 1;
+    EventDispatcher::Instance()->Dispatch(EventKey::OnCollectKey{SaveData::Key() + tempKeyInLevel});
+}
+
+void GameController::OnRetry() {
+    immortal = true;
+    isStart = true;
+    isFinish = false;
+}
+
+void GameController::Clear() {
+    isFinish = false;
+    immortal = false;
+    if (levelGO) DestroyImmediate(levelGO->gameObject());
+    enemyCount = 0;
+    isStart = false;
+    takenDamage = false;
+    tempGemInLevel = 0;
+    tempKeyInLevel = 0;
+}
+
+void GameController::NextLevel() {
+    Clear();
+    SpawnLevel(currentLevel + 1);
+    PoolExtensions::RecycleAll(bullet);
+}
+
+void GameController::Replay() {
+    Clear();
+    SpawnLevel(currentLevel);
+}

@@ -1,0 +1,85 @@
+// Owns the life of one level at a time: picks and spawns the level asset, announces its
+// start, counts kills against the level's condition, decides win and loss after fixed
+// delays, banks keys and unlocks the next level on a win, and resets on Clear().
+//
+// Delays run on the unscaled clock (DelayedCall) and are not cancelled when the level is
+// left: they act on whatever state is current when they fire.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "game/Engine.h"
+#include "game/core/SingletonFreeAlive.h"
+#include "game/gameplay/LevelData.h"
+
+class GameController : public SingletonFreeAlive<GameController> {
+    NB_COMPONENT(GameController)
+public:
+    static constexpr float kWinDelay = 1.0f;   // seconds from the last kill to the win step
+    static constexpr float kLoseDelay = 1.5f;  // seconds from death to the loss announcement
+    static constexpr float kFogDelay = 0.15f;  // seconds from a fog level's spawn to ActiveFog
+    static constexpr int kBulletPoolSize = 100;
+
+    Ref<LevelData> levelGO;   // the spawned level's root; kept (destroyed) after Clear until the next spawn
+    AssetRef<Prefab> bullet;  // the guards' bullet template
+    int currentLevel = 0;     // 0-based; screens show it plus one
+    int enemyCondition = 0;
+    int enemyCount = 0;
+    bool isStart = false;
+    int tempGemInLevel = 0;
+    int tempKeyInLevel = 0;
+    bool isFinish = false;
+    bool IsPause = false;
+    bool takenDamage = false;
+    bool immortal = false;
+
+    void Fields(FieldVisitor& v) override { v("bullet", bullet); }
+
+    int CurrentLevel() const { return currentLevel; }
+    void SetCurrentLevel(int v) { currentLevel = v; }
+    bool IsStart() const { return isStart; }
+    void SetIsStart(bool v) { isStart = v; }
+    int TempGemInLevel() const { return tempGemInLevel; }
+    void SetTempGemInLevel(int v) { tempGemInLevel = v; }
+    int TempKeyInLevel() const { return tempKeyInLevel; }
+    void SetTempKeyInLevel(int v) { tempKeyInLevel = v; }
+    bool IsFinish() const { return isFinish; }
+    void SetIsFinish(bool v) { isFinish = v; }
+    bool TakenDamage() const { return takenDamage; }
+    void SetTakenDamage(bool v) { takenDamage = v; }
+    bool Immortal() const { return immortal; }
+    void SetImmortal(bool v) { immortal = v; }
+
+    // Loads and starts the level with index `level`; callers Clear() first. A missing
+    // level asset raises an error and announces nothing.
+    void SpawnLevel(int level);
+    void OnHitEnemy();
+    void OnPlayerDie();
+    void OnCollectKey();
+    void OnRetry();
+    void Clear();
+    void NextLevel();
+    void Replay();
+    void ResumeGame() { IsPause = false; }
+    void PauseGame() { IsPause = true; }
+
+    // The file number (1 to 50) of the asset to play for a level index. From index 50 on it
+    // draws from Random, and every tenth index above 50 takes SaveData::levelBonus's cycle.
+    static int LevelFileNumber(int level);
+    // "Levels/Level_" + the file number padded to three digits.
+    static std::string LevelAssetPath(int fileNumber);
+
+    // Path of the asset loaded by the last SpawnLevel (empty before any).
+    const std::string& loadedLevelPath() const { return loadedLevelPath_; }
+
+    void OnAwake() override;
+    void Start() override;
+    void OnDestroy() override;
+
+private:
+    void WinStep();
+    static void Delay(float seconds, std::function<void()> fn);
+    static void Pulse();
+    std::string loadedLevelPath_;
+};
