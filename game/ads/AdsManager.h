@@ -2,6 +2,7 @@
 // Only the call the lifecycle makes is declared here; the ads kit fills in the rest.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -13,4 +14,7 @@ class AdsManager : public SingletonX<AdsManager> {
 public:
     // May show nothing (spacing, no fill, ads removed).
     virtual void ShowInterstitial(const std::vector<std::string>& placements);
+    // Runs onReward on the main thread exactly when an ad network reports the reward as earned,
+    // never otherwise. With no network in this build the player is told why no video plays.
+    virtual void ShowRewarded(std::function<void()> onReward, const std::vector<std::string>& placements);
 };

@@ -1,0 +1,261 @@
+#include "game/screens/ResultPanel/ResultPanel.h"
+
+#include <algorithm>
+
+#include "engine/tween/TransformTweens.h"
+#include "engine/tween/Tween.h"
+#include "game/core/EventDispatcher.h"
+#include "game/core/EventKey.h"
+#include "game/data/SaveData.h"
+#include "game/gameplay/AudioManager.h"
+#include "game/gameplay/GameController.h"
+#include "game/screens/HomePanel/HomePanel.h"
+#include "game/ui/AdsBridge.h"
+#include "game/ui/UIManagerSystem.h"
+
+NB_REGISTER_COMPONENT(ResultPanel);
+
+namespace {
+void ClickSound() {
+    if (AudioManager* audio = AudioManager::Instance()) audio->ButtonClickSound();
+}
+void SetShown(const Ref<RippleButton>& b, bool shown) {
+    if (b) b->gameObject()->SetActive(shown);
+}
+}  // namespace
+
+void ResultPanel::Fields(FieldVisitor& v) {
+    Panel::Fields(v);
+    v("winContent", winContent);
+    v("loseContent", loseContent);
+    v("keyObj", keyObj);
+    v("buttonCollect", buttonCollect);
+    v("buttonCollectX2", buttonCollectX2);
+    v("gemTxt", gemTxt);
+    v("levelTxt", levelTxt);
+    v("buttonRetry", buttonRetry);
+    v("buttonNoThank", buttonNoThank);
+    v("timeRemainContinue", timeRemainContinue);
+    v("slider", slider);
+}
+
+// First activation: the fixed click handlers. The collect button's listener is set per result.
+void ResultPanel::Awake() {
+    Ref<ResultPanel> self(this);
+    auto bind = [self](const Ref<RippleButton>& button, void (ResultPanel::*fn)()) {
+        if (button)
+            button->onClick.AddListener([self, fn] {
+                if (self) (self.get()->*fn)();
+            });
+    };
+    bind(buttonCollectX2, &ResultPanel::OnCollectX2);
+    bind(buttonRetry, &ResultPanel::OnRetry);
+    bind(buttonNoThank, &ResultPanel::OnOutTimeRemain);
+}
+
+void ResultPanel::OnEnable() {
+    // A fresh result offers the doubled reward again; InitResult hides it on level 1.
+    SetShown(buttonCollectX2, true);
+    SetShown(buttonCollect, false);
+    Ref<RippleButton> collect = buttonCollect;
+    Tween::DelayedCall(kCollectDelay, [collect] { SetShown(collect, true); });
+}
+
+void ResultPanel::OnDisable() {
+    if (tweenTimeRemain) tweenTimeRemain.Kill(false);
+    if (tweenButtonX2) tweenButtonX2.Kill(false);
+    if (tweenButtonRetry) tweenButtonRetry.Kill(false);
+}
+
+TweenHandle ResultPanel::Pulse(RippleButton* button) {
+    return DOScale(button->transform(), kPulseScale, kPulseTime)
+        .SetEase(Ease::Linear)
+        .SetLoops(-1, LoopType::Yoyo);
+}
+
+Routine ResultPanel::IETextCounter(Ref<TextLabel> label, int start, int target) {
+    if (label) label->text = std::to_string(start);
+    float clock = 0.0f;
+    while (true) {
+        co_await NextFrame{};
+        clock += Time::deltaTime;
+        if (!label) co_return;
+        if (clock < kCounterTime) {
+            label->text = std::to_string(static_cast<int>(start + (target - start) * clock / kCounterTime));
+        } else {
+            label->text = std::to_string(target);
+            co_return;
+        }
+    }
+}
+
+// One count at a time on the label: a new one (after the doubled reward, or on collect)
+// replaces the one still running.
+void ResultPanel::StartCounter(int start, int target) {
+    if (counter_) StopRoutine(counter_);
+    counter_ = {};
+    if (!isActiveAndEnabled()) {
+        if (gemTxt) gemTxt->text = std::to_string(target);
+        return;
+    }
+    counter_ = StartRoutine(IETextCounter(gemTxt, start, target));
+}
+
+bool ResultPanel::GiftLevelListed(const char* field, int level) {
+    auto data = Resources::LoadJson("Data/GiftData");
+    if (!data || !data->is_object() || !data->contains(field) || !(*data)[field].is_array()) return false;
+    for (const Json& v : (*data)[field])
+        if (v.is_number_integer() && v.get<int>() == level) return true;
+    return false;
+}
+
+bool ResultPanel::ShouldShowRate(int currentLevel, int countShowRate, int countWinRate) {
+    return (currentLevel == kRateFirstLevel && countShowRate == 0) ||
+           (countShowRate >= 1 && countWinRate >= kRateWinCount);
+}
+
+void ResultPanel::InitResult(bool isWin) {
+    GameController* gc = GameController::Instance();
+    const int current = gc->CurrentLevel();
+    const int shownLevel = current + 1;
+
+    if (buttonCollectX2) buttonCollectX2->transform()->SetLocalScale(Vector3::one());
+    isGetx2 = false;
+    isCollect = false;
+
+    if (winContent) winContent->SetActive(isWin);
+    if (loseContent) loseContent->SetActive(!isWin);
+    SetShown(buttonNoThank, false);
+
+    const int keys = SaveData::Key();
+    for (size_t i = 0; i < keyObj.size(); ++i)
+        if (keyObj[i]) keyObj[i]->SetActive(static_cast<int>(i) < keys);
+
+    StartCounter(0, gc->TempGemInLevel());
+
+    if (isWin) {
+        if (tweenButtonX2) tweenButtonX2.Kill(false);
+        if (gemTxt) gemTxt->text = std::to_string(gc->TempGemInLevel());
+        if (levelTxt) levelTxt->text = "Level " + std::to_string(shownLevel);
+        if (buttonCollectX2) tweenButtonX2 = Pulse(buttonCollectX2.get());
+
+        if (GiftLevelListed("levelGiftSkin", shownLevel))
+            UIManagerSystem::Instance()->ShowGiftPanel(true);
+        else if (GiftLevelListed("levelGiftGems", shownLevel))
+            UIManagerSystem::Instance()->ShowGiftPanel(false);
+
+        if (buttonCollect) {
+            buttonCollect->onClick.RemoveAllListeners();
+            Ref<ResultPanel> self(this);
+            const bool straightOn = current < 2;
+            buttonCollect->onClick.AddListener([self, straightOn] {
+                if (!self) return;
+                if (straightOn)
+                    self->OnNextLevel();
+                else
+                    self->OnCollect();
+            });
+        }
+    } else {
+        if (buttonRetry) tweenButtonRetry = Pulse(buttonRetry.get());
+        if (current < 3) {
+            gc->Clear();
+            gc->SpawnLevel(current);
+            Hide();
+        } else {
+            Ref<ResultPanel> self(this);
+            if (slider) {
+                Ref<Slider> s = slider;
+                s->SetValue(1.0f);
+                if (tweenTimeRemain) tweenTimeRemain.Kill(false);
+                tweenTimeRemain = Tween::To<float>([s] { return s ? s->value() : 0.0f; },
+                                                   [s](float x) {
+                                                       if (s) s->SetValue(x);
+                                                   },
+                                                   0.0f, timeRemainContinue)
+                                      .SetEase(Ease::Linear)
+                                      .SetTarget(s.get())
+                                      .OnComplete([self] {
+                                          if (self) self->OnOutTimeRemain();
+                                      });
+            }
+            Ref<RippleButton> noThanks = buttonNoThank;
+            Tween::DelayedCall(kCollectDelay, [noThanks] { SetShown(noThanks, true); });
+        }
+    }
+
+    if (shownLevel == 1) SetShown(buttonCollectX2, false);
+}
+
+void ResultPanel::OnCollect() {
+    if (isCollect) return;
+    ClickSound();
+    isCollect = true;
+    GameController* gc = GameController::Instance();
+    const int gems = gc->TempGemInLevel();
+    StartCounter(gems, 0);
+    SaveData::SetGem(SaveData::Gem() + gems);
+    Ref<ResultPanel> self(this);
+    Tween::DelayedCall(kCollectLeaveDelay, [self] {
+        if (self) self->Hide();
+        GameController* ctrl = GameController::Instance();
+        ctrl->Clear();
+        UIManagerSystem* ui = UIManagerSystem::Instance();
+        if (SaveData::Key() < kPrizeKeys) {
+            ui->Show<HomePanel>({}, UIManagerSystem::ShowType::KeepCurrent);
+            if (ShouldShowRate(ctrl->CurrentLevel(), SaveData::CountShowRate(), SaveData::CountWinRate()))
+                ui->ShowRatePopup();
+        } else {
+            SaveData::SetKey(kPrizeKeys);
+            ui->ShowPanel("PrizeBoxPanel", {}, UIManagerSystem::ShowType::KeepCurrent);
+        }
+    });
+}
+
+void ResultPanel::OnNextLevel() {
+    GameController* gc = GameController::Instance();
+    const int gems = gc->TempGemInLevel();
+    StartCounter(gems, 0);
+    SaveData::SetGem(SaveData::Gem() + gems);
+    Ref<ResultPanel> self(this);
+    Tween::DelayedCall(kNextLevelDelay, [self] {
+        if (self) self->Hide();
+        GameController* ctrl = GameController::Instance();
+        ctrl->Clear();
+        ctrl->SpawnLevel(SaveData::LevelUnlocked());
+    });
+}
+
+void ResultPanel::OnCollectX2() {
+    if (isGetx2) return;
+    ClickSound();
+    Ref<ResultPanel> self(this);
+    // The reward runs only when an ad reports it; with no ad nothing changes here.
+    AdsBridge::ShowRewarded(
+        [self] {
+            if (self) self->Reward2x();
+        },
+        {"Rewarded2x"});
+}
+
+void ResultPanel::Reward2x() {
+    GameController* gc = GameController::Instance();
+    gc->SetTempGemInLevel(gc->TempGemInLevel() * 2);
+    SetShown(buttonCollectX2, false);
+    InitResult(true);
+    if (tweenButtonX2) tweenButtonX2.Kill(false);
+    isGetx2 = true;
+}
+
+void ResultPanel::OnRetry() {
+    ClickSound();
+    Hide();
+    EventDispatcher::Instance()->Dispatch(EventKey::RetryLevel{});
+}
+
+void ResultPanel::OnOutTimeRemain() {
+    Hide();
+    GameController::Instance()->Clear();
+    UIManagerSystem::Instance()->Show<HomePanel>({}, UIManagerSystem::ShowType::KeepCurrent);
+    EventDispatcher::Instance()->Dispatch(EventKey::OnOutTime{});
+}

@@ -1,0 +1,71 @@
+#include "game/ui/ButtonBase.h"
+
+#include <algorithm>
+
+NB_REGISTER_COMPONENT(ButtonBase);
+
+void ButtonBase::Fields(FieldVisitor& v) {
+    v("clickScale", clickScale);
+    v("invokeOnce", invokeOnce);
+    v("interactable", interactable);
+}
+
+void ButtonBase::Start() {
+    originScale = transform()->localScale();
+}
+
+void ButtonBase::OnEnable() {
+    invoked = false;
+}
+
+void ButtonBase::OnPointerDown(PointerEventData&) {
+    pointerDown = true;
+    if (!interactable) return;
+    StopRoutine(press_);
+    press_ = StartRoutine(IEPress());
+}
+
+void ButtonBase::OnPointerUp(PointerEventData&) {
+    if (!pointerDown) return;
+    if (interactable && !(invokeOnce && invoked)) {
+        invoked = true;
+        InvokeOnClick();
+    }
+    pointerDown = false;
+    StopRoutine(press_);
+    press_ = {};
+    transform()->SetLocalScale(originScale);
+}
+
+void ButtonBase::SetState(bool enable) {
+    interactable = enable;
+}
+
+void ButtonBase::InvokeOnClick() {
+    // A copy: a listener may add or remove listeners while the click runs.
+    std::vector<EventHandler<>> copy = onClick;
+    for (const EventHandler<>& h : copy)
+        if (h) h();
+}
+
+void ButtonBase::AddListener(const EventHandler<>& action, bool resetAll) {
+    if (resetAll)
+        onClick.clear();
+    else
+        std::erase_if(onClick, [&](const EventHandler<>& h) { return h.code() == action.code(); });
+    onClick.push_back(action);
+}
+
+// Shrinks from originScale to originScale × clickScale over ZoomInTime on the game clock.
+Routine ButtonBase::IEPress() {
+    float elapsed = 0.0f;
+    const Vector3 from = originScale;
+    const Vector3 to = originScale * clickScale;
+    while (true) {
+        elapsed += Time::deltaTime;
+        const float k = std::min(elapsed / ZoomInTime, 1.0f);
+        transform()->SetLocalScale(from + (to - from) * k);
+        if (elapsed >= ZoomInTime) co_return;
+        co_await NextFrame{};
+    }
+}

@@ -1,0 +1,13 @@
+#include "game/ui/ValueSliderConstraint.h"
+
+NB_REGISTER_COMPONENT(ValueSliderConstraint);
+
+void ValueSliderConstraint::Fields(FieldVisitor& v) {
+    v("sourceSlider", sourceSlider);
+    v("slider", slider);
+    v("isActive", isActive);
+}
+
+void ValueSliderConstraint::Update() {
+    if (isActive && sourceSlider && slider) slider->SetValue(sourceSlider->value());
+}

@@ -1,0 +1,203 @@
+// The HUD over a level: caption, targets left, keys, the lights-off sequence, home, level jump.
+#include "GameFixture.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Window.h"
+#include "game/core/EventDispatcher.h"
+#include "game/data/SaveData.h"
+#include "game/gameplay/GameController.h"
+#include "game/screens/IngamePanel/IngamePanel.h"
+#include "game/ui/UIManagerSystem.h"
+
+namespace {
+
+struct EventCounter {
+    int fogOff = 0, ends = 0;
+    void OnDeActiveFog() { ++fogOff; }
+    void OnEndGame(const EventKey::EndGame&) { ++ends; }
+};
+
+class IngamePanelTest : public nbtest::GameFixture {
+protected:
+    void SetUp() override {
+        GameFixture::SetUp();
+        LoadGameScene();
+        auto prefab = nb::Resources::Load<nb::Prefab>("Prefabs/Managers/UIManagerSystem");
+        ASSERT_TRUE(prefab);
+        nb::Instantiate(*prefab);
+        auto* bus = EventDispatcher::Instance();
+        bus->AddListener<EventKey::DeActiveFog>(&events, &EventCounter::OnDeActiveFog);
+        bus->AddListener<EventKey::EndGame>(&events, &EventCounter::OnEndGame);
+        Seconds(0.2f);
+    }
+    void TearDown() override {
+        auto* bus = EventDispatcher::Instance();
+        bus->RemoveListener<EventKey::DeActiveFog>(&events, &EventCounter::OnDeActiveFog);
+        bus->RemoveListener<EventKey::EndGame>(&events, &EventCounter::OnEndGame);
+        GameFixture::TearDown();
+    }
+    // Starts a level as the lifecycle announces it (level index, kills needed, fog).
+    IngamePanel* Start(int level, int condition, bool fog) {
+        GameController::Instance()->SetCurrentLevel(level);
+        EventDispatcher::Instance()->Dispatch(EventKey::StartNewGame{condition, fog});
+        auto* go = nb::UIQuery::Find("IngamePanel");
+        if (!go) return nullptr;
+        Frames(1);
+        return go->GetComponent<IngamePanel>();
+    }
+    static void Kill() { EventDispatcher::Instance()->Dispatch(EventKey::OnHitEnemy{}); }
+    static bool Shown(const std::string& path) { return nb::UIQuery::Find(path) != nullptr; }
+
+    EventCounter events;
+};
+
+TEST_F(IngamePanelTest, PlayShowsTheHudWithTheCaptionAndTheTargetCount) {
+    ASSERT_TRUE(Click("HomePanel/buttonPlay"));
+    auto* go = nb::UIQuery::Find("IngamePanel");
+    ASSERT_NE(go, nullptr) << Joined(errors);
+    auto* hud = go->GetComponent<IngamePanel>();
+    EXPECT_EQ(hud->levelTxt->text, "level 1");
+    EXPECT_EQ(hud->countEnemy->text, std::to_string(GameController::Instance()->enemyCondition));
+    EXPECT_FALSE(Shown("HomePanel"));
+}
+
+TEST_F(IngamePanelTest, KillsCountDownAndTheFirstLevelRevealsTheTargetGroupWithThreeBlinks) {
+    IngamePanel* hud = Start(0, 3, false);
+    ASSERT_NE(hud, nullptr);
+    EXPECT_EQ(hud->levelTxt->text, "level 1");
+    EXPECT_EQ(hud->countEnemy->text, "3");
+    EXPECT_FALSE(hud->groupTarget->activeSelf());
+
+    Kill();
+    EXPECT_EQ(hud->countEnemy->text, "2");
+    EXPECT_TRUE(hud->groupTarget->activeSelf());
+    // Sample the blink: hidden 0.5–0.65, 0.8–0.95, 1.1–1.25 s; shown from 1.25 s.
+    const struct {
+        float at;
+        bool shown;
+    } samples[] = {{0.45f, true}, {0.58f, false}, {0.72f, true}, {0.87f, false},
+                   {1.02f, true}, {1.17f, false}, {1.33f, true}, {2.0f, true}};
+    float t = 0;
+    for (const auto& s : samples) {
+        Seconds(s.at - t);
+        t = s.at;
+        EXPECT_EQ(hud->groupTarget->activeSelf(), s.shown) << "at " << s.at << " s";
+    }
+    Kill();
+    Seconds(0.6f);
+    EXPECT_TRUE(hud->groupTarget->activeSelf()) << "a second kill does not blink";
+    EXPECT_EQ(hud->countEnemy->text, "1");
+
+    // A later start of level 1 hides the group again and no kill reveals it any more.
+    hud = Start(0, 2, false);
+    EXPECT_FALSE(hud->groupTarget->activeSelf());
+    Kill();
+    EXPECT_FALSE(hud->groupTarget->activeSelf());
+    // Other levels leave it as it is.
+    hud = Start(4, 2, false);
+    EXPECT_EQ(hud->levelTxt->text, "level 5");
+    EXPECT_FALSE(hud->groupTarget->activeSelf());
+}
+
+TEST_F(IngamePanelTest, KeyStripShowsOneIconPerHeldKeyForAMoment) {
+    IngamePanel* hud = Start(2, 2, false);
+    ASSERT_NE(hud, nullptr);
+    EXPECT_FALSE(hud->groupKey->activeSelf());
+    for (int total : {0, 2, 7}) {
+        EventDispatcher::Instance()->Dispatch(EventKey::OnCollectKey{total});
+        EXPECT_TRUE(hud->groupKey->activeSelf());
+        for (size_t i = 0; i < hud->keys.size(); ++i)
+            EXPECT_EQ(hud->keys[i]->activeSelf(), static_cast<int>(i) < total)
+                << total << " keys, icon " << i;
+        Seconds(0.8f);
+        EXPECT_FALSE(hud->groupKey->activeSelf());
+    }
+}
+
+TEST_F(IngamePanelTest, FogLevelPlaysLightsOffAndTheFixLightButtonTurnsTheFogOff) {
+    IngamePanel* hud = Start(1, 2, true);
+    ASSERT_NE(hud, nullptr);
+    EXPECT_FALSE(hud->groupElectric->gameObject()->activeSelf());
+    Seconds(0.45f);
+    EXPECT_FALSE(hud->groupElectric->gameObject()->activeSelf());
+    Seconds(0.1f);
+    EXPECT_TRUE(hud->groupElectric->gameObject()->activeSelf());
+    Seconds(2.4f);  // 2.95 s
+    EXPECT_FALSE(hud->groupElectric->gameObject()->activeSelf());
+    EXPECT_FALSE(hud->fixLightButton->gameObject()->activeSelf());
+    Seconds(4.75f);  // 7.7 s
+    EXPECT_FALSE(hud->fixLightButton->gameObject()->activeSelf());
+    Seconds(0.2f);  // 7.9 s
+    ASSERT_TRUE(hud->fixLightButton->gameObject()->activeSelf());
+    EXPECT_TRUE(hud->tweenButtonLight.IsActive());
+
+    ASSERT_TRUE(Click("IngamePanel/fixLightButton"));
+    EXPECT_EQ(events.fogOff, 1);
+    EXPECT_FALSE(hud->fixLightButton->gameObject()->activeSelf());
+    EXPECT_FALSE(hud->tweenButtonLight.IsActive());
+}
+
+TEST_F(IngamePanelTest, ANewLevelStopsAPendingFixLightRevealAndItsPulse) {
+    IngamePanel* hud = Start(1, 2, true);
+    Seconds(3.5f);
+    ASSERT_TRUE(hud->tweenShow.IsActive());
+    ASSERT_TRUE(hud->tweenButtonLight.IsActive());
+    hud = Start(2, 2, false);
+    EXPECT_FALSE(hud->tweenShow.IsActive());
+    EXPECT_FALSE(hud->tweenButtonLight.IsActive());
+    Seconds(6.0f);
+    EXPECT_FALSE(hud->fixLightButton->gameObject()->activeSelf());
+}
+
+TEST_F(IngamePanelTest, HomeButtonLeavesTheLevelWithNoEndEvent) {
+    ASSERT_TRUE(Click("HomePanel/buttonPlay"));
+    ASSERT_TRUE(Shown("IngamePanel")) << Joined(errors);
+    ASSERT_TRUE(GameController::Instance()->levelGO);
+    Frames(1);  // the HUD wires its buttons on its first frame
+    ASSERT_TRUE(Click("IngamePanel/homeButton"));
+    EXPECT_FALSE(Shown("IngamePanel"));
+    EXPECT_TRUE(Shown("HomePanel"));
+    Seconds(2.0f);
+    EXPECT_FALSE(GameController::Instance()->levelGO);
+    EXPECT_EQ(events.ends, 0);
+}
+
+TEST_F(IngamePanelTest, SpaceOpensTheLevelJumpWhichRejectsAnythingButALevelNumber) {
+    IngamePanel* hud = Start(0, 2, false);
+    ASSERT_NE(hud, nullptr);
+    EXPECT_FALSE(hud->hack->activeSelf());
+    nb::Input::BeginFrame();
+    nb::Input::PressKey(nb::KeyCode::Space);
+    nb::World::Get().Frame(1.0f / 60.0f);
+    nb::Input::ReleaseKey(nb::KeyCode::Space);
+    ASSERT_TRUE(hud->hack->activeSelf());
+    for (const char* bad : {"", "0"}) {
+        hud->input->SetText(bad);
+        hud->LoadHack();
+        EXPECT_EQ(GameController::Instance()->CurrentLevel(), 0) << "\"" << bad << "\"";
+    }
+    hud->input->SetText("3");
+    ASSERT_TRUE(Click("IngamePanel/hack/buttonGo"));
+    EXPECT_EQ(GameController::Instance()->CurrentLevel(), 2) << Joined(errors);
+}
+
+// Renders the HUD of a level over the level at the desktop window's size, for a look.
+TEST_F(IngamePanelTest, HudScreenshot) {
+    const char* file = std::getenv("NB_HUD_SCREENSHOT");
+    if (!file) GTEST_SKIP() << "set NB_HUD_SCREENSHOT=<file.png> to render";
+    nb::WindowDesc desc;
+    desc.hidden = true;
+    desc.vsync = false;
+    std::string err;
+    if (!nb::Window::Open(desc, &err) || !nb::Renderer::Init(false, &err))
+        GTEST_SKIP() << "no GL here: " << err;
+    nb::Window::RefreshSize();
+    ASSERT_TRUE(Click("HomePanel/buttonPlay"));
+    Seconds(0.5f);
+    EventDispatcher::Instance()->Dispatch(EventKey::OnCollectKey{2});
+    Seconds(0.3f);
+    nb::Renderer::RequestScreenshot(file);
+    for (int i = 0; i < 5 && nb::Renderer::screenshotPending(); ++i) Frames(1);
+    EXPECT_FALSE(nb::Renderer::screenshotPending());
+}
+
+}  // namespace
