@@ -138,6 +138,9 @@ bool AudioSystem::Init(const AudioInitOptions& options) {
     s.driver.clear();
     s.channelOwner.clear();
     if (ok) {
+        // SDL_mixer stamps a paused channel with SDL_GetTicks(), and a stamp of 0 reads as
+        // "not paused": a pause in the first millisecond after start-up would be lost.
+        while (SDL_GetTicks() == 0) SDL_Delay(1);
         const char* d = SDL_GetCurrentAudioDriver();
         s.driver = d ? d : "";
         int n = std::max(1, options.channels);

@@ -17,7 +17,8 @@ class GameTest : public ::testing::Test {
 protected:
     void SetUp() override {
         World::Reset();
-        Resources::ClearCache();
+        // The lifecycle is tested on its own small levels and a scene with only its managers.
+        Resources::PushSearchPath(NB_SOURCE_DIR "/tests/fixtures/lifecycle");
         Debug::SetEchoToStderr(false);
         logId_ = Debug::AddListener([this](LogType t, const std::string& m, const std::string&) {
             lines.push_back(m);
@@ -38,6 +39,7 @@ protected:
     }
     void TearDown() override {
         World::Reset();
+        Resources::PopSearchPath();
         EventDispatcher::Instance()->Dispose();
         PlayerPrefs::Close();
         std::filesystem::remove_all(dir_);
