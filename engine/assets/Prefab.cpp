@@ -133,12 +133,22 @@ struct Builder {
             ApplyHeader(n, go, ctx, where);
             if (auto oit = n.find("overrides"); oit != n.end()) {
                 if (!oit->is_object()) Fail(ctx, where + "/overrides", "expected an object of component types");
-                for (auto& [type, f] : oit->items()) {
+                for (auto& [key, f] : oit->items()) {
+                    // "Type" names a component of the instance root; "Child/Path/Type" one of a
+                    // descendant (a guard's cone on its "Cone" child, say).
+                    std::string type = key;
+                    GameObject* owner = go;
+                    if (auto slash = key.rfind('/'); slash != std::string::npos) {
+                        type = key.substr(slash + 1);
+                        Transform* t = go->transform()->Find(key.substr(0, slash));
+                        if (!t) Fail(ctx, where + "/overrides/" + key, "the prefab has no child '" + key.substr(0, slash) + "'");
+                        owner = t->gameObject();
+                    }
                     Component* target = nullptr;
-                    for (auto& c : go->components())
+                    for (auto& c : owner->components())
                         if (type == c->TypeName()) target = c.get();
-                    if (!target) Fail(ctx, where + "/overrides/" + type, "the prefab has no component '" + type + "'");
-                    fields.push_back({target, f, ctx, where + "/overrides/" + type});
+                    if (!target) Fail(ctx, where + "/overrides/" + key, "the prefab has no component '" + key + "'");
+                    fields.push_back({target, f, ctx, where + "/overrides/" + key});
                 }
             }
         } else {

@@ -6,7 +6,8 @@
 //               "components": [{"type": "Enemy", <fields>}], "children": [nodes]}
 // A node {"prefab": "Prefabs/Enemy", ...} instantiates another prefab there; its own
 // name/tag/layer/active/position/rotation/scale replace the prefab's, "overrides":
-// {"Enemy": {<fields>}} changes component fields, and "children" adds objects.
+// {"Enemy": {<fields>}, "Cone/FieldOfView": {<fields>}} changes fields of components on the
+// instance root or on a descendant by path, and "children" adds objects.
 #pragma once
 
 #include <memory>

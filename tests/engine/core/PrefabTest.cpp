@@ -88,10 +88,11 @@ TEST_F(PrefabTest, CloningALiveTreeRemapsInnerReferencesAndKeepsOuterOnes) {
 }
 
 TEST_F(PrefabTest, NestedPrefabsTakeOverrides) {
-    Write("Prefabs/Guard", R"({"name":"Guard","tag":"Enemy","components":[{"type":"Linker","speed":2}]})");
+    Write("Prefabs/Guard", R"({"name":"Guard","tag":"Enemy","components":[{"type":"Linker","speed":2}],
+        "children":[{"name":"Cone","components":[{"type":"Linker","speed":9}]}]})");
     Write("Prefabs/Level", R"({"name":"Level","children":[
         {"prefab":"Prefabs/Guard","name":"G1","position":[3,0,0],"overrides":{"Linker":{"speed":5,"spawn":"Prefabs/Guard"}}},
-        {"prefab":"Prefabs/Guard","name":"G2"}]})");
+        {"prefab":"Prefabs/Guard","name":"G2","overrides":{"Cone/Linker":{"speed":4}}}]})");
     GameObject* lvl = Instantiate(*Resources::Load<Prefab>("Prefabs/Level"));
     ASSERT_NE(lvl, nullptr);
     auto* g1 = lvl->transform()->Find("G1");
@@ -102,6 +103,8 @@ TEST_F(PrefabTest, NestedPrefabsTakeOverrides) {
     ASSERT_TRUE(g1->GetComponent<Linker>()->spawn);
     EXPECT_EQ(g1->GetComponent<Linker>()->spawn->path, "Prefabs/Guard");
     EXPECT_EQ(g2->GetComponent<Linker>()->speed, 2);
+    EXPECT_EQ(g2->Find("Cone")->GetComponent<Linker>()->speed, 4);
+    EXPECT_EQ(g1->Find("Cone")->GetComponent<Linker>()->speed, 9);
     EXPECT_EQ(g1->gameObject()->tag, "Enemy");
 }
 
