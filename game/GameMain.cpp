@@ -1,3 +1,38 @@
 #include "game/GameMain.h"
 
-void GameMain::Install(const nb::AppOptions& /*opts*/) {}
+#include <cstdio>
+#include <memory>
+
+#include "engine/app/Application.h"
+#include "game/bot/AutoplayBot.h"
+
+namespace {
+// Owned for the run; made by the setup, dropped by the shutdown.
+std::unique_ptr<AutoplayBot> gBot;
+}  // namespace
+
+void GameMain::Install(const nb::AppOptions& opts) {
+    if (!opts.autoplay) return;
+    nb::Application::SetGameSetup([](const nb::AppOptions& o, std::string& error) {
+        AutoplayBot::Options bo;
+        bo.trace = o.verbose;
+        if (!o.levels.empty() && !AutoplayBot::ParseLevels(o.levels, bo.first, bo.last, error)) return false;
+        // The bot's starting save: the progress a player who reached the first level would have.
+        AutoplayBot::WriteStartingSave(bo.first);
+        gBot = std::make_unique<AutoplayBot>(bo);
+        gBot->Install();
+        return true;
+    });
+    nb::Application::SetGameShutdown([](int status) {
+        if (!gBot) return status;
+        if (!gBot->finished()) {
+            std::fputs("autoplay: the run ended before the bot finished\n", stdout);
+            std::fputs((gBot->Summary() + "\n").c_str(), stdout);
+            status = status ? status : 1;
+        } else if (status == 0) {
+            status = gBot->status();
+        }
+        gBot.reset();
+        return status;
+    });
+}

@@ -220,7 +220,7 @@ GameObject* BuildGuarded(const Json& node, std::unique_ptr<TreeContext> rootCtx,
         return nullptr;
     }
     w.EndBatch();
-    return rootHandle.expired() ? nullptr : root;
+    return IsDead(rootHandle) ? nullptr : root;
 }
 
 }  // namespace

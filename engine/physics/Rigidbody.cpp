@@ -95,6 +95,9 @@ void Rigidbody::OnEnable() {
     PhysicsWorld::Get().Register(this);
 }
 void Rigidbody::OnDisable() {
+    // A force queued just before deactivation must not push the body when it comes back
+    // (pooled bullets are reused this way).
+    continuousAccel_ = {};
     PhysicsWorld::Get().Unregister(this);
 }
 

@@ -87,7 +87,7 @@ void RoutineScheduler::Finish(Entry& e) {
 
 void RoutineScheduler::Step(Entry& e) {
     if (e.done || !e.h) return;
-    if (e.owner.expired() && e.behaviour) {
+    if (IsDead(e.owner) && e.behaviour) {
         Finish(e);
         return;
     }
@@ -144,7 +144,7 @@ void RoutineScheduler::Tick(bool endOfFrame) {
     for (size_t i = 0; i < n && i < entries_.size(); ++i) {
         Entry& e = *entries_[i];
         if (e.done || !e.h) continue;
-        if (e.behaviour && e.owner.expired()) {
+        if (e.behaviour && IsDead(e.owner)) {
             Finish(e);
             continue;
         }

@@ -20,6 +20,13 @@ struct ObjectHandle {
     uint64_t id = 0;
 };
 
+// True once the object behind a handle is gone. A handle outlives its object while any Ref
+// holds it, so "expired" alone is not enough.
+inline bool IsDead(const std::weak_ptr<ObjectHandle>& w) {
+    auto h = w.lock();
+    return !h || !h->ptr;
+}
+
 class MissingReferenceError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;

@@ -101,9 +101,14 @@ void World::BeginBatch() { ++batchDepth_; }
 void World::EndBatch() {
     if (batchDepth_ == 0) return;
     if (--batchDepth_ > 0) return;
-    auto wake = std::move(batchWake_);
+    // A waking hook may destroy objects of the same batch (a second singleton removing
+    // itself): hold handles, not pointers.
+    std::vector<std::weak_ptr<ObjectHandle>> wake;
+    wake.reserve(batchWake_.size());
+    for (Component* c : batchWake_) wake.push_back(c->handle());
     batchWake_.clear();
-    for (Component* c : wake) WakeComponent(c);
+    for (auto& w : wake)
+        if (auto h = w.lock(); h && h->ptr) WakeComponent(static_cast<Component*>(h->ptr));
 }
 
 void World::OnComponentAdded(Component* c) {
@@ -128,7 +133,7 @@ void World::WakeComponent(Component* c) {
         b->awoken_ = true;
         Safe(b, "Awake", [&] { b->Awake(); });
     }
-    if (alive.expired() || !b->gameObject()->activeInHierarchy()) return;
+    if (IsDead(alive) || !b->gameObject()->activeInHierarchy()) return;
     if (b->enabled_ && !b->enabledCalled_) {
         b->enabledCalled_ = true;
         Safe(b, "OnEnable", [&] { b->OnEnable(); });
@@ -256,7 +261,7 @@ void World::DestroyTree(GameObject* root) {
                 }
     }
     for (size_t i = 0; i < tree.size(); ++i) {
-        if (handles[i].expired()) continue;
+        if (IsDead(handles[i])) continue;
         GameObject* g = tree[i];
         g->alive_ = false;
         for (size_t k = 0; k < g->components().size(); ++k)
@@ -273,7 +278,7 @@ void World::DestroyTree(GameObject* root) {
     }
     // Delete children before parents.
     for (size_t i = tree.size(); i-- > 0;) {
-        if (handles[i].expired()) continue;
+        if (IsDead(handles[i])) continue;
         GameObject* g = tree[i];
         for (auto& c : g->components())
             if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
@@ -357,7 +362,7 @@ void World::CancelInvoke(Behaviour* owner, const std::string* method) {
 
 bool World::IsInvoking(const Behaviour* owner, const std::string& method) const {
     for (auto& e : invokes_)
-        if (e.behaviour == owner && e.method == method && e.fn && !e.owner.expired()) return true;
+        if (e.behaviour == owner && e.method == method && e.fn && !IsDead(e.owner)) return true;
     return false;
 }
 
@@ -418,14 +423,14 @@ void World::Frame(float unscaledDt) {
         // Delayed calls due by now; ones added while running wait for the next frame.
         size_t n = invokes_.size();
         for (size_t i = 0; i < n; ++i) {
-            if (!invokes_[i].fn || invokes_[i].owner.expired() || invokes_[i].at > Time::time + Time::kEpsilon) continue;
+            if (!invokes_[i].fn || IsDead(invokes_[i].owner) || invokes_[i].at > Time::time + Time::kEpsilon) continue;
             auto fn = std::move(invokes_[i].fn);
             invokes_[i].fn = nullptr;
             Behaviour* b = invokes_[i].behaviour;
             Safe(b, "Invoke", fn);
         }
         invokes_.erase(std::remove_if(invokes_.begin(), invokes_.end(),
-                                      [](const InvokeEntry& e) { return !e.fn || e.owner.expired(); }),
+                                      [](const InvokeEntry& e) { return !e.fn || IsDead(e.owner); }),
                        invokes_.end());
     }
 

@@ -86,7 +86,8 @@ void UIManagerSystem::ShowGiftPanel(bool isGiftSkin) {
 
 void UIManagerSystem::ShowRatePopup() {
     HideAll();
-    ShowPanel("RateUsPopup", {}, ShowType::KeepCurrent);
+    // A build without the rating popup must not leave the player on an empty screen.
+    if (!ShowPanel("RateUsPopup", {}, ShowType::KeepCurrent)) ShowPanel("HomePanel", {}, ShowType::KeepCurrent);
 }
 
 void UIManagerSystem::ShowNotify() {

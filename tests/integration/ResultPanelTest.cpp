@@ -167,13 +167,16 @@ TEST_F(ResultFlow, ThreeKeysOpenThePrizeBoxInsteadOfHome) {
     ASSERT_TRUE(Click("ResultPanel/winContent/buttonCollect"));
     Seconds(1.1f);
     EXPECT_EQ(SaveData::Key(), 3);
-    EXPECT_FALSE(Shown("HomePanel"));
     EXPECT_FALSE(Shown("ResultPanel"));
-    if (!Resources::Exists("Prefabs/UI/Panels/PrizeBoxPanel/PrizeBoxPanel"))
+    if (!Resources::Exists("Prefabs/UI/Panels/PrizeBoxPanel/PrizeBoxPanel")) {
+        // The missing screen is logged, and the player lands home instead of on nothing.
         EXPECT_TRUE(ErrorLogged(
             "[Menu] Can't find prefab at path Resources/Prefabs/UI/Panels/PrizeBoxPanel/PrizeBoxPanel"));
-    else
+        EXPECT_TRUE(Shown("HomePanel"));
+    } else {
+        EXPECT_FALSE(Shown("HomePanel"));
         EXPECT_TRUE(Shown("PrizeBoxPanel"));
+    }
 }
 
 TEST_F(ResultFlow, WinWithNoGemsCountsNothingAndBanksNothing) {

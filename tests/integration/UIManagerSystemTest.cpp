@@ -59,8 +59,8 @@ TEST_F(UIManagerSystemTest, RatePopupHidesEveryStackedScreenEvenWithoutItsTempla
     EventDispatcher::Instance()->Dispatch(EventKey::StartNewGame{3, false});
     UIManagerSystem::Instance()->ShowRatePopup();
     EXPECT_FALSE(Shown("IngamePanel"));
-    EXPECT_FALSE(Shown("HomePanel"));
-    EXPECT_TRUE(UIManagerSystem::Instance()->activing.empty() || Shown("RateUsPopup"));
+    // Without the popup's template the player is sent home rather than left on nothing.
+    EXPECT_TRUE(Shown("RateUsPopup") || Shown("HomePanel"));
     Frames(3);  // nothing crashes afterwards
 }
 

@@ -207,7 +207,9 @@ void ResultPanel::OnCollect() {
                 ui->ShowRatePopup();
         } else {
             SaveData::SetKey(kPrizeKeys);
-            ui->ShowPanel("PrizeBoxPanel", {}, UIManagerSystem::ShowType::KeepCurrent);
+            // Without the prize box screen the keys stay banked and the player goes home.
+            if (!ui->ShowPanel("PrizeBoxPanel", {}, UIManagerSystem::ShowType::KeepCurrent))
+                ui->Show<HomePanel>({}, UIManagerSystem::ShowType::KeepCurrent);
         }
     });
 }

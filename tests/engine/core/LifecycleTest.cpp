@@ -172,6 +172,25 @@ TEST_F(LifecycleTest, InactiveObjectWakesOnlyWhenActivated) {
     EXPECT_EQ(gLog, (std::vector<std::string>{"a.Awake", "a.OnEnable"}));
 }
 
+// Destroys its own object in Awake, as a second instance of a singleton does.
+class SelfDestroyer : public Behaviour {
+    NB_COMPONENT(SelfDestroyer)
+public:
+    void Awake() override { DestroyImmediate(gameObject()); }
+};
+NB_REGISTER_COMPONENT(SelfDestroyer);
+
+TEST_F(LifecycleTest, AnObjectDestroyedWhileItsBatchWakesSkipsTheRest) {
+    World::Get().BeginBatch();
+    auto* go = GameObject::Create("twin");
+    go->AddComponent<SelfDestroyer>();
+    go->AddComponent<Recorder>();
+    auto* other = GameObject::Create("other");
+    other->AddComponent<Recorder>();
+    World::Get().EndBatch();
+    EXPECT_EQ(gLog, (std::vector<std::string>{"other.Awake", "other.OnEnable"}));
+}
+
 TEST_F(LifecycleTest, FindsSeeActiveObjectsOnlyInCreationOrder) {
     auto* a = GameObject::Create("a");
     a->tag = "Enemy";

@@ -1,0 +1,518 @@
+#include "game/bot/AutoplayBot.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <sstream>
+
+#include "engine/app/Application.h"
+#include "engine/physics/Physics.h"
+#include "game/bot/RoutePlanner.h"
+#include "game/bot/ScreenReader.h"
+#include "game/data/SaveData.h"
+#include "game/gameplay/GameController.h"
+#include "game/gameplay/Player.h"
+
+namespace {
+
+Vector3 Flat(Vector3 v) {
+    return {v.x, 0, v.z};
+}
+std::string Xz(Vector3 v) {
+    char buf[48];
+    std::snprintf(buf, sizeof buf, "(%.1f,%.1f)", v.x, v.z);
+    return buf;
+}
+float FlatDistance(Vector3 a, Vector3 b) {
+    return Flat(a - b).magnitude();
+}
+
+bool IsGuardTag(const std::string& tag) {
+    const auto& tags = BotSenses::GuardTags();
+    return std::find(tags.begin(), tags.end(), tag) != tags.end();
+}
+
+// Words a player looks for to leave a screen the bot has no plan for (gift, prize box,
+// rating prompt), in the order they are tried.
+const std::vector<std::string>& WayOutWords() {
+    static const std::vector<std::string> words{"claim", "collect",  "open", "nothank", "later", "close",
+                                                "skip",  "continue", "ok",   "home",    "back"};
+    return words;
+}
+
+}  // namespace
+
+bool AutoplayBot::ParseLevels(const std::string& text, int& first, int& last, std::string& error) {
+    auto number = [](const std::string& s, int& v) {
+        if (s.empty() || s.size() > 6) return false;
+        v = 0;
+        for (char c : s) {
+            if (c < '0' || c > '9') return false;
+            v = v * 10 + (c - '0');
+        }
+        return true;
+    };
+    size_t dash = text.find('-');
+    bool ok = dash == std::string::npos
+                  ? number(text, first) && number(text, last)
+                  : number(text.substr(0, dash), first) && number(text.substr(dash + 1), last);
+    if (!ok || first < 1 || last < first) {
+        error = "--levels wants A-B with 1 <= A <= B, got '" + text + "'";
+        return false;
+    }
+    return true;
+}
+
+void AutoplayBot::WriteStartingSave(int first) {
+    SaveData::SetLevelUnlocked(std::max(0, first - 1));
+}
+
+AutoplayBot::AutoplayBot(Options options) : opt_(options) {
+    out = [](const std::string& line) {
+        std::fputs((line + "\n").c_str(), stdout);
+        std::fflush(stdout);
+    };
+    errorsAtStart_ = Debug::ErrorCount();
+    logListener_ = Debug::AddListener([this](LogType t, const std::string& m, const std::string&) {
+        if (t != LogType::Log && t != LogType::Warning && errorLines_.size() < 5) errorLines_.push_back(m);
+    });
+}
+
+AutoplayBot::~AutoplayBot() {
+    Debug::RemoveListener(logListener_);
+    if (installed_ && systemId_ >= 0) World::Get().RemoveSystem(systemId_);
+}
+
+void AutoplayBot::Install() {
+    systemId_ = World::Get().AddSystem(Phase::Input, "autoplay", [this] { Frame(); });
+    installed_ = true;
+    lastProgress_ = Now();
+}
+
+float AutoplayBot::Now() const {
+    return Time::unscaledTime;
+}
+
+void AutoplayBot::Emit(const std::string& line) {
+    if (out) out(line);
+}
+
+void AutoplayBot::Trace(const std::string& what) {
+    if (!opt_.trace || Time::time < nextTrace_) return;
+    nextTrace_ = Time::time + 1.0f;
+    std::string shown;
+    for (auto& s : ScreenReader::ShownScreens()) shown += " " + s;
+    char buf[96];
+    std::snprintf(buf, sizeof buf, "  [%7.2f] L%d a%d", Time::time, cur_.level, cur_.attempts);
+    Emit(buf + std::string(" screens:") + shown + " | " + what);
+}
+
+void AutoplayBot::Frame() {
+    if (finished_) return;
+    try {
+        if (Time::time + 1e-4f >= nextDecision_) {
+            nextDecision_ = Time::time + opt_.decisionInterval;
+            Decide();
+        }
+        Vector3 anchor{};
+        if (Player::instance)
+            if (GameObject* body = Player::instance->body()) anchor = body->transform()->position();
+        finger_.Frame(anchor);
+    } catch (const std::exception& e) {
+        Fail(std::string("the bot itself failed: ") + e.what());
+    }
+}
+
+int AutoplayBot::ReadLevelNumber() const {
+    int n = ScreenReader::NumberIn(ScreenReader::Text("IngamePanel", "levelTxt"));
+    if (n > 0) return n;
+    // The HUD is not up yet (or has no caption): the level the game says it spawned.
+    if (GameController::Initialized())
+        if (GameController* gc = GameController::Instance()) return gc->CurrentLevel() + 1;
+    return -1;
+}
+
+void AutoplayBot::Decide() {
+    float now = Now();
+    if (!finished_ && now - lastProgress_ > opt_.stallTimeout) {
+        std::string shown;
+        for (auto& s : ScreenReader::ShownScreens()) shown += (shown.empty() ? "" : ", ") + s;
+        Fail("nothing happened for " + std::to_string(static_cast<int>(opt_.stallTimeout)) +
+             " s (screens shown: " + (shown.empty() ? "none" : shown) + ")");
+        return;
+    }
+    TrackLevel();
+    if (finished_) return;
+    if (HandleScreens()) return;
+    Play();
+}
+
+void AutoplayBot::TrackLevel() {
+    Player* p = Player::instance.get();
+    float now = Now();
+    if (p && p != player_.get()) {
+        // A new spawn: a first try, or a retry of the same level after a loss or going home.
+        player_ = Ref<Behaviour>(p);
+        spawnSeen_ = now;
+        levelKnown_ = false;
+        alive_ = true;
+        guardsSeen_.clear();
+        stepsDone_.clear();
+        waited_ = 0;
+        stopped_ = false;
+        immortalUntil_ = -1;
+        finger_.Release();
+    }
+    if (player_ && !levelKnown_) {
+        int n = ReadLevelNumber();
+        if (n > 0 && (ScreenReader::Screen("IngamePanel") || now - spawnSeen_ > 0.5f)) {
+            levelKnown_ = true;
+            if (n == cur_.level && !resultRecorded_) {
+                ++cur_.attempts;
+            } else {
+                cur_ = LevelResult{};
+                cur_.level = n;
+                cur_.attempts = 1;
+                levelStart_ = spawnSeen_;
+                resultRecorded_ = false;
+            }
+            resultRecorded_ = false;
+            attemptStart_ = now;
+            lastProgress_ = now;
+            if (n < opt_.first || n > opt_.last) {
+                Fail("the game started level " + std::to_string(n) + ", outside " +
+                     std::to_string(opt_.first) + "-" + std::to_string(opt_.last));
+                return;
+            }
+            if (cur_.attempts > opt_.maxAttempts) {
+                FinishLevel(false);
+                return;
+            }
+        }
+    }
+    if (player_ && levelKnown_) {
+        Player* pl = static_cast<Player*>(player_.get());
+        GameObject* body = pl->body();
+        bool aliveNow = body && body->activeInHierarchy();
+        if (alive_ && !aliveNow) waited_ = 0;  // a death: the next attempt starts fresh
+        alive_ = aliveNow;
+        for (const std::string& tag : BotSenses::GuardTags())
+            for (GameObject* g : GameObject::FindGameObjectsWithTag(tag)) {
+                Ref<GameObject> r(g);
+                if (std::find(guardsSeen_.begin(), guardsSeen_.end(), r) == guardsSeen_.end())
+                    guardsSeen_.push_back(r);
+            }
+    }
+}
+
+bool AutoplayBot::HandleScreens() {
+    float now = Now();
+    if (ScreenReader::Screen("ResultPanel")) {
+        finger_.Release();
+        if (resultSeen_ < 0) resultSeen_ = now;
+        if (ScreenReader::Element("ResultPanel", "winContent")) {
+            // Let the gem counter run up (0.5 s) before reading it.
+            if (!resultRecorded_ && levelKnown_ && now - resultSeen_ >= 0.7f) {
+                cur_.gems = std::max(0, ScreenReader::NumberIn(ScreenReader::Text("ResultPanel", "gemTxt")));
+                int keys = 0;
+                for (int i = 0; i < 8; ++i)
+                    if (ScreenReader::Element("ResultPanel", "key" + std::to_string(i))) ++keys;
+                cur_.keys = keys;
+                FinishLevel(true);
+                if (finished_) return true;
+            }
+            if (resultRecorded_ && ScreenReader::Element("ResultPanel", "buttonCollect"))
+                ScreenReader::Press("ResultPanel", "buttonCollect");
+            return true;
+        }
+        if (ScreenReader::Element("ResultPanel", "loseContent")) {
+            if (ScreenReader::Element("ResultPanel", "buttonRetry") && now - resultSeen_ >= 0.3f) {
+                if (cur_.attempts >= opt_.maxAttempts) {
+                    FinishLevel(false);
+                    return true;
+                }
+                if (ScreenReader::Press("ResultPanel", "buttonRetry")) {
+                    ++cur_.attempts;
+                    attemptStart_ = now;
+                    lastProgress_ = now;
+                    // The continue comes with a short invulnerability: use it to close in.
+                    immortalUntil_ = now + 2.8f;
+                    waited_ = 0;
+                    resultSeen_ = -1;
+                }
+            }
+            return true;
+        }
+        return true;
+    }
+    resultSeen_ = -1;
+
+    for (const std::string& name : ScreenReader::ShownScreens()) {
+        if (name == "HomePanel" || name == "IngamePanel") continue;
+        // A screen the bot has no plan for sits over the game: find the way out.
+        finger_.Release();
+        std::string pressed;
+        ScreenReader::PressAny(name, WayOutWords(), &pressed);
+        return true;
+    }
+
+    if (ScreenReader::Screen("HomePanel") && !ScreenReader::Screen("IngamePanel")) {
+        finger_.Release();
+        if (homeSeen_ < 0) homeSeen_ = now;
+        if (now - homeSeen_ >= 0.3f) {
+            if (ScreenReader::Press("HomePanel", "buttonPlay")) homeSeen_ = -1;
+        }
+        return true;
+    }
+    homeSeen_ = -1;
+
+    if (ScreenReader::Element("IngamePanel", "fixLightButton")) {
+        finger_.Release();
+        ScreenReader::Press("IngamePanel", "fixLightButton");
+        return true;
+    }
+    if (levelKnown_ && alive_ && now - attemptStart_ > opt_.attemptTimeout) {
+        // Stuck in this attempt: abandon it the way a player would and start it again.
+        finger_.Release();
+        if (ScreenReader::Press("IngamePanel", "homeButton")) attemptStart_ = now;
+        return true;
+    }
+    return false;
+}
+
+Vector3 AutoplayBot::FloorAim(const BotSenses& s, Vector3 aim) const {
+    // A press on a wall or a gem only turns the character: slide the finger back along the
+    // way until the floor (or a guard) is under it.
+    Vector3 p = aim;
+    for (int i = 0; i < 6; ++i) {
+        RaycastHit hit;
+        if (Physics::RaycastDown({p.x, p.z}, hit) && hit.collider) {
+            const std::string& tag = hit.collider->gameObject()->tag;
+            if (tag == "Ground" || tag == "StepTut" || IsGuardTag(tag)) return p;
+        }
+        p = Vector3::Lerp(s.player, p, 0.75f);
+    }
+    return aim;
+}
+
+void AutoplayBot::StopHere(const BotSenses& s) {
+    if (stopped_ && FlatDistance(stoppedAt_, s.player) < 0.3f) {
+        finger_.Release();
+        return;
+    }
+    finger_.Tap(FloorAim(s, s.player));
+    stopped_ = true;
+    stoppedAt_ = s.player;
+}
+
+void AutoplayBot::Go(const BotSenses& s, const std::vector<Vector3>& route, const SeenGuard* target) {
+    stopped_ = false;
+    if (target && FlatDistance(s.player, target->position) < 4.5f && route.size() <= 2) {
+        // Close and in the open: the finger on the guard makes the character chase it.
+        finger_.Hold(target->position);
+        return;
+    }
+    Vector3 aim = route.size() >= 2 ? route[1] : (target ? target->position : s.player);
+    if (route.size() >= 3 && FlatDistance(s.player, aim) < 0.4f) aim = route[2];
+    finger_.Hold(FloorAim(s, aim));
+}
+
+void AutoplayBot::Play() {
+    if (!levelKnown_ || !alive_) {
+        Trace(std::string("not playing: ") + (levelKnown_ ? "dead" : "level unknown"));
+        finger_.Release();
+        return;
+    }
+    BotSenses s = BotSenses::Look();
+    if (!s.playerAlive) {
+        finger_.Release();
+        return;
+    }
+    if (s.fogShown) {
+        // In the dark the guards cannot be seen: stay put until the lights are fixed.
+        StopHere(s);
+        return;
+    }
+    float now = Now();
+    RoutePlanner planner(s);
+
+    // The tutorial asks for a walk into each of its step zones first.
+    const Vector3* step = nullptr;
+    for (size_t i = 0; i < s.steps.size(); ++i) {
+        const Ref<GameObject>& zone = s.stepZones[i];
+        if (std::find(stepsDone_.begin(), stepsDone_.end(), zone) != stepsDone_.end()) continue;
+        if (FlatDistance(s.steps[i], s.player) < 0.6f) {
+            stepsDone_.push_back(zone);
+            continue;
+        }
+        if (!step || FlatDistance(s.steps[i], s.player) < FlatDistance(*step, s.player)) step = &s.steps[i];
+    }
+    if (step) {
+        Trace("tutorial step, me " + Xz(s.player));
+        Vector3 goal = *step;
+        PlannedRoute r = planner.RouteToPoint(goal);
+        if (r.found)
+            Go(s, r.points, nullptr);
+        else
+            finger_.Hold(FloorAim(s, goal));
+        return;
+    }
+
+    // Nearest first; a clear route ends the search once no guard left could be nearer, and
+    // only the nearest few get the costlier way round their cones.
+    std::vector<const SeenGuard*> order;
+    for (const SeenGuard& g : s.guards)
+        if (!planner.Protected(g)) order.push_back(&g);
+    std::sort(order.begin(), order.end(), [&](const SeenGuard* a, const SeenGuard* b) {
+        return FlatDistance(a->position, s.player) < FlatDistance(b->position, s.player);
+    });
+    const SeenGuard* best = nullptr;
+    PlannedRoute bestRoute;
+    float bestRank = 1e9f;
+    for (size_t i = 0; i < order.size(); ++i) {
+        const SeenGuard* g = order[i];
+        if (bestRoute.found && bestRoute.exposedAt < 0 &&
+            bestRoute.length <= FlatDistance(g->position, s.player))
+            break;
+        PlannedRoute r = planner.RouteTo(*g, i < 3);
+        float rank = RoutePlanner::Rank(r);
+        if (r.found && rank < bestRank) {
+            bestRank = rank;
+            best = g;
+            bestRoute = r;
+        }
+    }
+    if (!best) {
+        Trace("no target among " + std::to_string(s.guards.size()) + " guards, me " + Xz(s.player));
+        // Nothing to reach right now (a shielded guard at home, the level ending): wait out of sight.
+        Vector3 cover;
+        if (planner.Exposed(s.player) && planner.FindCover(s.player, cover))
+            finger_.Hold(FloorAim(s, cover));
+        else
+            StopHere(s);
+        return;
+    }
+
+    bool aggressive = now < immortalUntil_ || now < aggressiveUntil_;
+    float dist = FlatDistance(s.player, best->position);
+    Trace("me " + Xz(s.player) + " guards " + std::to_string(s.guards.size()) + " target " + best->tag + " " +
+          Xz(best->position) + " d " + std::to_string(dist).substr(0, 4) + " exposedAt " +
+          std::to_string(bestRoute.exposedAt).substr(0, 4) + (bestRoute.fromBehind ? " behind" : "") +
+          (aggressive ? " aggressive" : "") + " waited " + std::to_string(waited_).substr(0, 3));
+    if (aggressive || bestRoute.exposedAt < 0 || dist < 3.2f) {
+        waited_ = 0;
+        Go(s, bestRoute.points, best);
+        return;
+    }
+    if (bestRoute.exposedAt > 1.5f) {
+        // Walk up to just short of where a cone would see the route, then look again.
+        std::vector<Vector3> part{s.player,
+                                  RoutePlanner::PointAlong(bestRoute.points, bestRoute.exposedAt - 1.0f)};
+        Go(s, part, nullptr);
+        return;
+    }
+    auto watchers = planner.Watchers(s.player);
+    if (!watchers.empty()) {
+        // Seen where we stand: a watcher within reach is best ended, else get out of sight.
+        for (const SeenGuard* w : watchers)
+            if (!planner.Protected(*w) && FlatDistance(s.player, w->position) < 4.0f) {
+                std::vector<Vector3> way;
+                RoutePlanner::MeshPath(s.player, w->position, way);
+                Go(s, way, w);
+                return;
+            }
+        Vector3 cover;
+        if (planner.FindCover(best->position, cover)) {
+            finger_.Hold(FloorAim(s, cover));
+            stopped_ = false;
+            return;
+        }
+        Go(s, bestRoute.points, best);
+        return;
+    }
+    // A cone lies across the way: wait for it to sweep off, but not for ever.
+    waited_ += opt_.decisionInterval;
+    if (planner.Exposed(s.player, nullptr, 0.6f, 10.0f)) {
+        Vector3 cover;
+        if (planner.FindCover(best->position, cover)) {
+            finger_.Hold(FloorAim(s, cover));
+            stopped_ = false;
+            return;
+        }
+    }
+    if (waited_ > 5.0f) {
+        aggressiveUntil_ = now + 1.5f;
+        waited_ = 0;
+    }
+    StopHere(s);
+}
+
+void AutoplayBot::FinishLevel(bool won) {
+    cur_.won = won;
+    cur_.seconds = Now() - levelStart_;
+    cur_.attempts = std::min(cur_.attempts, opt_.maxAttempts);
+    if (won) {
+        int kills = 0;
+        for (const Ref<GameObject>& g : guardsSeen_)
+            if (!g || !g->activeInHierarchy()) ++kills;
+        cur_.kills = kills;
+    }
+    resultRecorded_ = true;
+    results_.push_back(cur_);
+    lastProgress_ = Now();
+    Emit(Line(cur_));
+    if (!won) {
+        Fail("level " + std::to_string(cur_.level) + " not won in " + std::to_string(opt_.maxAttempts) +
+             " attempts");
+        return;
+    }
+    if (cur_.level >= opt_.last) {
+        finished_ = true;
+        finger_.Release();
+        Emit(Summary());
+        Application::Quit(status());
+    }
+}
+
+void AutoplayBot::Fail(const std::string& why) {
+    if (finished_) return;
+    failed_ = true;
+    failure_ = why;
+    finished_ = true;
+    finger_.Release();
+    Emit("autoplay: FAILED: " + why);
+    Emit(Summary());
+    Application::Quit(status());
+}
+
+int AutoplayBot::status() const {
+    if (failed_) return 1;
+    if (Debug::ErrorCount() > errorsAtStart_) return 1;
+    int won = 0;
+    for (const auto& r : results_) won += r.won ? 1 : 0;
+    return won == opt_.last - opt_.first + 1 ? 0 : 1;
+}
+
+std::string AutoplayBot::Line(const LevelResult& r) {
+    char buf[160];
+    std::snprintf(buf, sizeof buf, "level %2d  %-4s  kills %2d  gems %3d  keys %d  time %6.1f s  attempts %d",
+                  r.level, r.won ? "won" : "lost", r.kills, r.gems, r.keys, r.seconds, r.attempts);
+    return buf;
+}
+
+std::string AutoplayBot::Summary() const {
+    int won = 0, attempts = 0;
+    float seconds = 0;
+    for (const auto& r : results_) {
+        won += r.won ? 1 : 0;
+        attempts += r.attempts;
+        seconds += r.seconds;
+    }
+    int errors = Debug::ErrorCount() - errorsAtStart_;
+    std::ostringstream s;
+    s << "autoplay: levels " << opt_.first << "-" << opt_.last << ": " << won << "/"
+      << (opt_.last - opt_.first + 1) << " won, " << attempts << " attempts, "
+      << static_cast<int>(seconds * 10) / 10.0f << " s of play, " << errors << " errors";
+    if (failed_) s << ", failed: " << failure_;
+    for (const auto& e : errorLines_) s << "\n  error: " << e;
+    return s.str();
+}

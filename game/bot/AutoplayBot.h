@@ -1,0 +1,119 @@
+// The autoplay bot: plays levels as a player would, through the pointer on the floor and
+// presses on screen elements only. It reads the scene as a player's eyes read the screen
+// (the character, the guards and their cones, the walls, which screen is up and what its
+// labels say) and writes nothing into game state during play.
+//
+// Each level gets one line (level, result, kills, gems, keys, seconds in the level,
+// attempts); a summary follows the last one. The run fails (non-zero status) when a level is
+// not won within `maxAttempts` attempts, when nothing happens for too long, or when errors
+// were logged during the run.
+//
+// Starting save: to begin at level A > 1 without playing through 1..A-1, the bot writes the
+// level a saved game would have reached (LevelUnlocked = A - 1) before the first frame.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "game/Engine.h"
+#include "game/bot/BotSenses.h"
+#include "game/bot/PointerDriver.h"
+
+class AutoplayBot {
+public:
+    struct Options {
+        int first = 1;  // on-screen level numbers, inclusive
+        int last = 50;
+        int maxAttempts = 5;             // per level: spawns plus continues
+        float decisionInterval = 0.12f;  // seconds of game time between two decisions
+        float attemptTimeout = 90.0f;    // seconds in one attempt before going home and retrying
+        float stallTimeout = 240.0f;     // seconds without a finished level before giving up
+        bool trace = false;              // a line per second on what the bot sees and does
+    };
+
+    struct LevelResult {
+        int level = 0;
+        bool won = false;
+        int kills = 0;
+        int gems = 0;
+        int keys = 0;
+        float seconds = 0;  // unscaled seconds from the first spawn to the result
+        int attempts = 0;
+    };
+
+    // "A-B" or "A"; false with a message for anything else (levels count from 1).
+    static bool ParseLevels(const std::string& text, int& first, int& last, std::string& error);
+    // The save a player who reached level `first` would have.
+    static void WriteStartingSave(int first);
+
+    explicit AutoplayBot(Options options);
+    ~AutoplayBot();
+    AutoplayBot(const AutoplayBot&) = delete;
+    AutoplayBot& operator=(const AutoplayBot&) = delete;
+
+    // Adds the bot's per-frame system to the world (Phase::Input) and a reset hook.
+    void Install();
+    // One frame: decides every decisionInterval and keeps the finger where it was put.
+    void Frame();
+
+    bool finished() const { return finished_; }
+    // 0 when every level in the range was won and nothing logged an error.
+    int status() const;
+    const std::vector<LevelResult>& results() const { return results_; }
+    std::string Summary() const;
+    static std::string Line(const LevelResult& r);
+
+    // Where the lines go; stdout by default.
+    std::function<void(const std::string&)> out;
+
+private:
+    void Decide();
+    void TrackLevel();
+    bool HandleScreens();
+    void Play();
+    void Go(const BotSenses& s, const std::vector<Vector3>& route, const SeenGuard* target);
+    void StopHere(const BotSenses& s);
+    Vector3 FloorAim(const BotSenses& s, Vector3 aim) const;
+    int ReadLevelNumber() const;
+    void FinishLevel(bool won);
+    void Fail(const std::string& why);
+    void Emit(const std::string& line);
+    void Trace(const std::string& what);
+    float Now() const;
+
+    Options opt_;
+    PointerDriver finger_;
+    bool installed_ = false;
+    int systemId_ = -1;
+    bool finished_ = false;
+    bool failed_ = false;
+    std::string failure_;
+    int errorsAtStart_ = 0;
+    int logListener_ = -1;
+    std::vector<std::string> errorLines_;
+
+    std::vector<LevelResult> results_;
+    float nextDecision_ = 0;
+    float nextTrace_ = 0;
+    float lastProgress_ = 0;
+
+    // The level being played.
+    Ref<Behaviour> player_;  // the Player of the current spawn
+    bool levelKnown_ = false;
+    LevelResult cur_;
+    float levelStart_ = 0;
+    float attemptStart_ = 0;
+    float spawnSeen_ = 0;
+    bool alive_ = false;
+    bool resultRecorded_ = false;
+    float resultSeen_ = -1;
+    float homeSeen_ = -1;
+    float immortalUntil_ = -1;
+    float waited_ = 0;
+    float aggressiveUntil_ = -1;
+    Vector3 stoppedAt_{};
+    bool stopped_ = false;
+    std::vector<Ref<GameObject>> guardsSeen_;
+    std::vector<Ref<GameObject>> stepsDone_;  // tutorial zones already walked into
+};

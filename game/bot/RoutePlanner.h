@@ -1,0 +1,64 @@
+// Plans the character's way to a guard on the navigation mesh so that it stays out of the
+// cones: routes are sampled every few tenths of a unit and every sample is tested against
+// every cone (with margins for turning guards) and every shield zone. Behind the target is
+// preferred to in front of it.
+#pragma once
+
+#include <vector>
+
+#include "game/bot/BotSenses.h"
+
+struct PlannedRoute {
+    bool found = false;
+    std::vector<Vector3> points;  // corners, start first
+    float length = 0;             // world units
+    bool fromBehind = false;      // goes round the target to its back
+    float exposedAt = -1;         // distance along the route of the first sample a cone sees; -1 when none
+};
+
+class RoutePlanner {
+public:
+    // The margins the bot keeps from cones: world units past the radius, degrees past the edge.
+    static constexpr float kRadiusMargin = 0.9f;
+    static constexpr float kAngleMargin = 14.0f;
+    static constexpr float kSampleStep = 0.3f;    // world units between route samples
+    static constexpr float kDashRange = 2.4f;     // the character lunges at guards within 2.5
+    static constexpr float kShieldMargin = 0.6f;  // kept from shield zones, world units
+
+    explicit RoutePlanner(const BotSenses& senses) : s_(senses) {}
+
+    // True when a cone (not `spare`'s, a guard of the senses this planner reads) sees the point; the margins
+    // add to the standard ones.
+    bool Exposed(Vector3 p, const SeenGuard* spare = nullptr, float extraRadius = 0,
+                 float extraAngle = 0) const;
+    // The guards whose cones see the point now (no margins).
+    std::vector<const SeenGuard*> Watchers(Vector3 p) const;
+    // Inside a shield zone (other than the one `except` carries).
+    bool InShield(Vector3 p, float margin = kShieldMargin, const SeenGuard* except = nullptr) const;
+    // A shielded guard stands in its zone: touching it there only pushes the character back.
+    bool Protected(const SeenGuard& g) const;
+
+    // A route from the character to a guard: straight on the mesh, or round its cone to its
+    // back when the straight one is seen. Exposure is measured over the whole route.
+    // Without `detour` only the straight route is tried.
+    PlannedRoute RouteTo(const SeenGuard& target, bool detour = true) const;
+    // A route to a plain floor point (a tutorial step), exposure measured.
+    PlannedRoute RouteToPoint(Vector3 goal) const;
+    // A nearby floor point no cone sees, reachable without being seen; false when none.
+    bool FindCover(Vector3 towards, Vector3& out) const;
+
+    // Distance along the route of the first exposed sample from `from` on, -1 when none.
+    float FirstExposure(const std::vector<Vector3>& points, const SeenGuard* target,
+                        float from = kSampleStep) const;
+    static Vector3 PointAlong(const std::vector<Vector3>& points, float distance);
+    static float Length(const std::vector<Vector3>& points);
+    static bool MeshPath(Vector3 from, Vector3 to, std::vector<Vector3>& corners);
+    // Orders routes: clear ones by length, then exposed ones by how late they are seen.
+    static float Rank(const PlannedRoute& r);
+
+private:
+    // The character's route through the waypoints in turn, measured against the target.
+    PlannedRoute Through(const std::vector<Vector3>& waypoints, const SeenGuard& target) const;
+
+    const BotSenses& s_;
+};

@@ -1,0 +1,84 @@
+// A guard's sight. Every 0.2 s (game clock) it looks for targets inside the circular
+// sector in front of the eye that no wall hides, and tells its guard when the player is
+// seen and when it is lost. After every frame it rebuilds the flat fan mesh that shows the
+// sector clipped by the walls, tinted with the alert colour while the player is seen.
+//
+// The cone object is a direct child of the guard's body (the object with the Enemy), so it
+// turns and moves with the guard: its position is the eye and its forward axis (+z) the
+// viewing direction. It carries a MeshFilter and a MeshRenderer next to this component.
+// The renderer's material shows "_TintColor" as the cone's colour; the cone works on its own
+// copy of that material.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshFilter.h"
+#include "game/Engine.h"
+
+class Enemy;
+
+// One sight ray of the mesh: where it ends and whether a wall stopped it.
+struct ViewCastInfo {
+    bool hit = false;
+    Vector3 point{};  // world position where the ray ends
+    float dst = 0;    // length of the ray, world units
+    float angle = 0;  // global angle of the ray, degrees about y from +z
+};
+
+// The last ray ends found on either side of a wall edge.
+struct EdgeInfo {
+    Vector3 pointA{};
+    Vector3 pointB{};
+};
+
+class FieldOfView : public Behaviour {
+    NB_COMPONENT(FieldOfView)
+public:
+    static constexpr float kDetectionDelay = 0.2f;  // seconds between two detections
+    // The colour property the cone's shader shows.
+    static constexpr const char* kColorProperty = "_TintColor";
+
+    // Editor fields.
+    Color alertColor{1.0f, 0.3f, 0.25f, 0.45f};
+    float viewRadius = 6.0f;  // world units
+    float viewAngle = 90.0f;  // full opening, degrees
+    uint32_t targetMask = 1u << Layers::Player;
+    uint32_t obstacleMask = 1u << Layers::Obstacle;
+    float meshResolution = 0.5f;    // mesh rays per degree
+    int edgeResolveIterations = 4;  // bisection steps per wall edge
+    float edgeDstThreshold = 0.5f;  // world units of ray length that count as an edge
+
+    // Run-time state.
+    std::vector<Ref<GameObject>> visibleTargets;  // seen by the last detection
+    bool justSawPlayer = false;                   // seen at the last detection and not yet lost
+    Ref<MeshFilter> viewMeshFilter;
+    Material* lightMat = nullptr;  // owned by this cone's MeshRenderer (its own copy)
+    Color defaultColor = Color::white();
+    Ref<Enemy> enemyScript;
+    std::shared_ptr<Mesh> viewMesh;
+
+    void Fields(FieldVisitor& v) override;
+
+    Routine FindTargetsWithDelay(float delay);
+    void FindVisibleTargets();
+    void DrawFieldOfView();
+    ViewCastInfo ViewCast(float globalAngle) const;
+    EdgeInfo FindEdge(ViewCastInfo minViewCast, ViewCastInfo maxViewCast) const;
+    // Unit direction (sin a, 0, cos a); a local angle first gets the cone's y rotation added.
+    Vector3 DirFromAngle(float angleInDegrees, bool angleIsGlobal) const;
+
+    // Rays the last DrawFieldOfView cast (outline rays plus edge refinements).
+    int lastRayCount() const { return lastRayCount_; }
+
+    void Start() override;
+    void LateUpdate() override;
+
+private:
+    void SetLightColor(Color c);
+    std::vector<Vector3> points_;  // reused between rebuilds
+    mutable int lastRayCount_ = 0;
+};

@@ -1,0 +1,36 @@
+#include "game/gameplay/MaskCamera.h"
+
+#include "engine/render/RenderComponent.h"
+#include "engine/render/Shader.h"
+
+NB_REGISTER_COMPONENT(MaskCamera);
+
+void MaskCamera::Start() {
+    const int w = static_cast<int>(Screen::width * 0.5f);
+    const int h = static_cast<int>(Screen::height * 0.5f);
+    texture = std::make_shared<RenderTexture>(w, h, 0, RenderTextureFormat::R8);
+    texture->name = "ViewMaskTex";
+    texture->Create();
+    cam->targetTexture = texture;  // a mask camera without its camera is a setup fault
+    Shader::SetGlobalTexture("_ViewMask", texture);
+}
+
+bool MaskCamera::MaskShown() {
+    for (GameObject* go : World::Get().objects()) {
+        if (!go || go->layer != Layers::ViewMask || !go->activeInHierarchy()) continue;
+        for (auto& c : go->components()) {
+            auto* r = dynamic_cast<RenderComponent*>(c.get());
+            if (r && r->enabled()) return true;
+        }
+    }
+    return false;
+}
+
+// Before the frame is drawn: the fog covers the level only while its mask is out.
+void MaskCamera::LateUpdate() { Shader::SetGlobalFloat("_FogAmount", MaskShown() ? 1.0f : 0.0f); }
+
+void MaskCamera::OnDestroy() {
+    if (Shader::GetGlobalTexture("_ViewMask") == texture) Shader::SetGlobalTexture("_ViewMask", nullptr);
+    Shader::SetGlobalFloat("_FogAmount", 0.0f);
+    if (Camera* c = cam.get()) c->targetTexture = nullptr;
+}

@@ -1,0 +1,138 @@
+// The autoplay bot on the real game: the main scene, the shipped levels, the screens. It
+// plays only through the pointer and presses on screen elements.
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "GameFixture.h"
+#include "engine/assets/Prefab.h"
+#include "engine/nav/NavMesh.h"
+#include "game/bot/AutoplayBot.h"
+#include "game/data/SaveData.h"
+#include "game/gameplay/FollowPlayer.h"
+#include "game/ui/UIManagerSystem.h"
+
+namespace {
+
+using nbtest::GameFixture;
+
+class AutoplayTest : public GameFixture {
+protected:
+    void SetUp() override {
+        GameFixture::SetUp();
+        NavMesh::ClearCache();
+    }
+
+    void StartGame() {
+        LoadGameScene();
+        // The camera rig and the screen coordinator belong in the main scene; while the
+        // scene file lacks them the test adds them the same way.
+        for (const char* path : {"Prefabs/Managers/FollowPlayer", "Prefabs/Managers/UIManagerSystem"}) {
+            bool present = std::string(path).find("FollowPlayer") != std::string::npos
+                               ? FindObjectOfType<FollowPlayer>() != nullptr
+                               : FindObjectOfType<UIManagerSystem>() != nullptr;
+            if (present) continue;
+            auto prefab = Resources::Load<Prefab>(path);
+            ASSERT_TRUE(prefab) << path;
+            Instantiate(*prefab);
+        }
+    }
+
+    // Runs frames until the bot is done or `seconds` of game time have passed.
+    void RunBot(AutoplayBot& bot, float seconds) {
+        bot.out = [this](const std::string& line) { lines.push_back(line); };
+        bot.Install();
+        for (int i = 0; i < static_cast<int>(seconds * 60) && !bot.finished(); ++i) Frames(1);
+    }
+
+    std::vector<std::string> lines;
+};
+
+TEST_F(AutoplayTest, WinsTheFirstTwoLevelsThroughPointerAndScreensOnly) {
+    StartGame();
+    AutoplayBot::WriteStartingSave(1);
+    AutoplayBot::Options o;
+    o.first = 1;
+    o.last = 2;
+    AutoplayBot bot(o);
+    RunBot(bot, 120);
+
+    ASSERT_TRUE(bot.finished()) << Joined(lines) << Joined(errors);
+    EXPECT_EQ(bot.status(), 0) << Joined(lines) << Joined(errors);
+    ASSERT_EQ(bot.results().size(), 2u) << Joined(lines);
+    for (int i = 0; i < 2; ++i) {
+        const auto& r = bot.results()[i];
+        EXPECT_EQ(r.level, i + 1);
+        EXPECT_TRUE(r.won);
+        EXPECT_GE(r.kills, 1);
+        EXPECT_GT(r.gems, 0) << "the gems read off the result screen";
+        EXPECT_GE(r.attempts, 1);
+        EXPECT_LE(r.attempts, o.maxAttempts);
+    }
+    EXPECT_EQ(SaveData::LevelUnlocked(), 2) << "both wins were the game's own";
+    ASSERT_EQ(lines.size(), 3u) << Joined(lines);
+    EXPECT_EQ(lines[0].rfind("level  1  won", 0), 0u) << lines[0];
+    EXPECT_NE(lines[2].find("2/2 won"), std::string::npos) << lines[2];
+
+    // An error logged after the run (an exception in a hook, say) makes the run a failure.
+    Debug::LogException(std::runtime_error("boom"), "a hook");
+    EXPECT_EQ(bot.status(), 1);
+}
+
+TEST_F(AutoplayTest, StartsAtTheFirstLevelOfItsRangeFromTheStartingSave) {
+    StartGame();
+    AutoplayBot::WriteStartingSave(3);
+    EXPECT_EQ(SaveData::LevelUnlocked(), 2);
+    AutoplayBot::Options o;
+    o.first = 3;
+    o.last = 3;
+    AutoplayBot bot(o);
+    RunBot(bot, 120);
+    ASSERT_EQ(bot.results().size(), 1u) << Joined(lines) << Joined(errors);
+    EXPECT_EQ(bot.results()[0].level, 3);
+    EXPECT_TRUE(bot.results()[0].won) << Joined(lines);
+    EXPECT_EQ(bot.status(), 0) << Joined(lines) << Joined(errors);
+}
+
+TEST_F(AutoplayTest, ReportsALevelItCannotWinAfterItsAttempts) {
+    // A level whose only guard is walled in: no route reaches it.
+    auto dir = dataDir_ / "content";
+    std::filesystem::create_directories(dir / "Levels");
+    std::ofstream(dir / "Levels" / "Level_001.json") << R"({
+      "name": "Level_001",
+      "components": [{"type": "LevelData", "enemyCondition": 1, "isLevelFOG": false, "isLevelTut": false}],
+      "children": [
+        {"name": "Ground", "tag": "Ground", "layer": "Ground", "scale": [12, 1, 12],
+         "components": [{"type": "BoxCollider", "size": [1, 0.2, 1], "center": [0, -0.1, 0]}]},
+        {"name": "WallN", "tag": "Obstacle", "layer": "Obstacle", "position": [3, 0, 5.5],
+         "components": [{"type": "BoxCollider", "size": [6, 1, 1], "center": [0, 0.5, 0]}]},
+        {"name": "WallS", "tag": "Obstacle", "layer": "Obstacle", "position": [3, 0, 0.5],
+         "components": [{"type": "BoxCollider", "size": [6, 1, 1], "center": [0, 0.5, 0]}]},
+        {"name": "WallW", "tag": "Obstacle", "layer": "Obstacle", "position": [0.5, 0, 3],
+         "components": [{"type": "BoxCollider", "size": [1, 1, 6], "center": [0, 0.5, 0]}]},
+        {"name": "Player", "prefab": "Prefabs/Player", "position": [-4, 0, -4]},
+        {"name": "Guard", "prefab": "Prefabs/EnemyBonus", "position": [3.5, 0, 3]}
+      ]
+    })";
+    Resources::PushSearchPath(dir.string());
+    StartGame();
+    AutoplayBot::WriteStartingSave(1);
+    AutoplayBot::Options o;
+    o.first = 1;
+    o.last = 1;
+    o.maxAttempts = 2;
+    o.attemptTimeout = 4;
+    AutoplayBot bot(o);
+    RunBot(bot, 60);
+    Resources::PopSearchPath();
+
+    ASSERT_TRUE(bot.finished()) << Joined(lines);
+    EXPECT_EQ(bot.status(), 1);
+    ASSERT_EQ(bot.results().size(), 1u) << Joined(lines);
+    EXPECT_FALSE(bot.results()[0].won);
+    EXPECT_EQ(bot.results()[0].attempts, 2);
+    EXPECT_NE(Joined(lines).find("FAILED"), std::string::npos) << Joined(lines);
+}
+
+}  // namespace

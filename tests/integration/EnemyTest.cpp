@@ -1,0 +1,295 @@
+// Guards: engagement and its growing rate of fire, alerts, chases, walking and running,
+// kill spots, crowding, death, reset, the shield zone and the state dump.
+#include <cmath>
+
+#include "engine/core/StateDump.h"
+#include "engine/nav/NavMeshAgent.h"
+#include "fixtures/guards/GuardsFixture.h"
+#include "game/gameplay/ShieldEnemy.h"
+
+using namespace nb;
+
+namespace {
+
+class EnemyTest : public nbtest::GuardsFixture {
+protected:
+    NavMeshAgent* BodyAgent(Player* p) { return p->agent.get(); }
+};
+
+TEST_F(EnemyTest, OneMoreFiringRoutinePerTickInViewAndOneChaseWhenSightIsLost) {
+    ASSERT_TRUE(SpawnFixture("Guards_Engage"));
+    Enemy* guard = Guard("Guard");
+    Enemy* other = Guard("Other");
+    ASSERT_TRUE(guard && other && ThePlayer());
+    GameController::Instance()->SetImmortal(true);  // the bullets must not end the scene
+    Frames(1);
+    int shots0 = Shots();
+    Seconds(1.1f);  // detection ticks at 0.2 ... 1.0 s
+    // reloadTime is 10 s here: each firing routine fires once, so shots count routines.
+    EXPECT_EQ(guard->firingRoutinesStarted, 5);
+    EXPECT_EQ(Shots() - shots0, 5);
+    EXPECT_FALSE(guard->searchingForPlayer);
+    EXPECT_TRUE(guard->agent->isStopped());
+    EXPECT_TRUE(guard->fieldOfView->justSawPlayer);
+    // The far guard was alerted at every tick and runs.
+    EXPECT_EQ(other->chasesStarted, 5);
+    EXPECT_TRUE(other->fasterPatrol);
+    EXPECT_FLOAT_EQ(other->agent->speed, other->fastSpeed);
+    EXPECT_EQ(guard->chasesStarted, 0);
+
+    // The player steps behind the guard: the next tick reports the loss once.
+    ThePlayer()->agent->Warp({0, 0, -4});
+    Seconds(0.2f);
+    EXPECT_FALSE(guard->fieldOfView->justSawPlayer);
+    EXPECT_EQ(guard->chasesStarted, 1);
+    EXPECT_TRUE(guard->fasterPatrol);
+    EXPECT_FALSE(guard->agent->isStopped());
+    EXPECT_FLOAT_EQ(guard->agent->speed, guard->fastSpeed);
+    Seconds(1.0f);
+    EXPECT_EQ(guard->chasesStarted, 1);
+    EXPECT_EQ(guard->firingRoutinesStarted, 5);
+    EXPECT_EQ(Shots() - shots0, 5);
+}
+
+TEST_F(EnemyTest, RateOfFireGrowsWhileThePlayerStaysInViewAndStopsWhenItLeaves) {
+    ASSERT_TRUE(SpawnFixture("Guards_Fire"));
+    Enemy* guard = Guard("Guard");
+    ASSERT_TRUE(guard && ThePlayer());
+    GameController::Instance()->SetImmortal(true);
+    Frames(1);
+    int s0 = Shots();
+    Seconds(0.7f);
+    int first = Shots() - s0;
+    Seconds(0.7f);
+    int second = Shots() - s0 - first;
+    EXPECT_GT(first, 0);
+    EXPECT_GT(second, first + 2);  // more routines, each firing every 0.3 s
+    // Gone from every cone for good (a chase would otherwise find it again).
+    ThePlayer()->body()->SetActive(false);
+    Seconds(0.25f);  // the loss tick
+    EXPECT_FALSE(guard->fieldOfView->justSawPlayer);
+    int afterLoss = Shots();
+    Seconds(1.0f);
+    EXPECT_EQ(Shots(), afterLoss);  // every routine ended at its next step
+}
+
+TEST_F(EnemyTest, BonusGuardTurnsAndGlowsButNeverFiresNorAlertsThenChases) {
+    ASSERT_TRUE(SpawnFixture("Guards_Bonus"));
+    Enemy* bonus = Guard("Bonus");
+    Enemy* other = Guard("Other");
+    ASSERT_TRUE(bonus && other && ThePlayer());
+    EXPECT_TRUE(bonus->isEnemyBonus);
+    EXPECT_EQ(bonus->gameObject()->tag, "EnemyBonus");
+    // Put the player off the axis: the guard must turn towards it.
+    ThePlayer()->agent->Warp({1.5f, 0, 3});
+    Frames(1);
+    bonus->transform()->SetRotation(Quaternion::identity());
+    Seconds(1.1f);
+    EXPECT_TRUE(bonus->fieldOfView->justSawPlayer);
+    Color c = bonus->fieldOfView->lightMat->GetColor(FieldOfView::kColorProperty);
+    EXPECT_FLOAT_EQ(c.r, bonus->fieldOfView->alertColor.r);
+    EXPECT_FLOAT_EQ(c.g, bonus->fieldOfView->alertColor.g);
+    EXPECT_EQ(Shots(), 0);
+    EXPECT_EQ(bonus->firingRoutinesStarted, 0);
+    EXPECT_TRUE(bonus->searchingForPlayer);
+    EXPECT_EQ(other->chasesStarted, 0);
+    EXPECT_FALSE(other->fasterPatrol);
+    Vector3 f = bonus->transform()->forward();
+    EXPECT_GT(f.x, 0.2f);  // turned towards the player on its right
+    ThePlayer()->agent->Warp({0, 0, -6});
+    Seconds(0.25f);
+    EXPECT_EQ(bonus->chasesStarted, 1);
+    EXPECT_TRUE(bonus->fasterPatrol);
+}
+
+TEST_F(EnemyTest, WalksAtTwoFifthsOfItsSpeedAndSwitchesOnlyOnce) {
+    ASSERT_TRUE(SpawnFixture("Guards_Sight"));
+    Enemy* g = Guard("Guard");
+    ASSERT_TRUE(g);
+    NavMeshAgent* a = g->agent.get();
+    float run = a->speed, turn = a->angularSpeed, acc = a->acceleration;
+    Frames(1);
+    EXPECT_FLOAT_EQ(g->fastSpeed, run);
+    EXPECT_FLOAT_EQ(a->speed, run * 0.4f);
+    EXPECT_FLOAT_EQ(a->angularSpeed, turn * 0.5f);
+    EXPECT_FLOAT_EQ(a->acceleration, acc / 3);
+    g->SlowDownAgent();
+    EXPECT_FLOAT_EQ(a->speed, run * 0.4f);
+    g->SpeedUpAgent();
+    g->SpeedUpAgent();
+    EXPECT_FLOAT_EQ(a->speed, run);
+    EXPECT_FLOAT_EQ(a->angularSpeed, turn);
+    EXPECT_FLOAT_EQ(a->acceleration, acc);
+    // Patrol bounds come from the ground: 20 x 20 around the origin.
+    EXPECT_FLOAT_EQ(g->mapWidthMin, -10);
+    EXPECT_FLOAT_EQ(g->mapWidthMax, 10);
+    EXPECT_FLOAT_EQ(g->mapHeightMin, -10);
+    EXPECT_FLOAT_EQ(g->mapHeightMax, 10);
+    EXPECT_EQ(g->player.get(), Child("Target"));
+}
+
+TEST_F(EnemyTest, PatrolPointsStayOnTheGroundAndThePictureFacesThem) {
+    ASSERT_TRUE(SpawnFixture("Guards_Sight"));
+    Enemy* g = Guard("Guard");
+    ASSERT_TRUE(g);
+    Frames(1);
+    for (int i = 0; i < 40; ++i) {
+        g->MoveToRandomPosition();
+        Vector3 p = g->randomPos;
+        EXPECT_TRUE(p.x >= -10 && p.x <= 10 && p.z >= -10 && p.z <= 10 && p.y == 0);
+        Quaternion q = g->spriteEnemy->transform()->localRotation();
+        bool right = p.x > g->transform()->position().x;
+        Quaternion want = right ? Quaternion::Euler(90, 0, 0) : Quaternion::Euler(260, -90, -90);
+        EXPECT_LT(Quaternion::Angle(q, want), 0.1f) << i;
+    }
+}
+
+TEST_F(EnemyTest, KillSpotIsReachedRunningAndWalkingResumes) {
+    ASSERT_TRUE(SpawnFixture("Guards_Sight"));
+    Enemy* g = Guard("Guard");
+    ASSERT_TRUE(g);
+    g->fieldOfView->SetEnabled(false);  // no sight in this case
+    Frames(1);
+    g->StopAllRoutines();  // no look-around picking a new point on the way
+    g->startedTurning = false;
+    g->MoveToPosition({-1.5f, 0, -1.5f});
+    EXPECT_TRUE(g->movingToDeathPoint);
+    EXPECT_FLOAT_EQ(g->agent->speed, g->fastSpeed);
+    Seconds(6.0f);  // 2.1 units at 0.5 units per second
+    EXPECT_FALSE(g->movingToDeathPoint);
+    EXPECT_FLOAT_EQ(g->agent->speed, g->fastSpeed * 0.4f);
+}
+
+TEST_F(EnemyTest, TouchingGuardsKeepDrawingPatrolPointsEveryPhysicsStep) {
+    ASSERT_TRUE(SpawnFixture("Guards_Crowd"));
+    Enemy* a = Guard("A");
+    Enemy* b = Guard("B");
+    ASSERT_TRUE(a && b);
+    Frames(1);
+    int changes = 0;
+    Vector3 last = a->randomPos;
+    for (int i = 0; i < 5; ++i) {
+        Frames(1, 0.02f);  // one physics step per frame
+        if (!(a->randomPos == last)) ++changes;
+        last = a->randomPos;
+    }
+    EXPECT_GE(changes, 4);
+    // Engaged guards are not pushed around.
+    a->searchingForPlayer = false;
+    last = a->randomPos;
+    Frames(3, 0.02f);
+    EXPECT_EQ(a->randomPos, last);
+}
+
+TEST_F(EnemyTest, DeathDarkensTheBodyKeepsTheDeadPictureAndSpawnsAPooledSlash) {
+    ASSERT_TRUE(SpawnFixture("Guards_Sight"));
+    Enemy* g = Guard("Guard");
+    ASSERT_TRUE(g);
+    Frames(1);
+    Vector3 at = g->transform()->position();
+    SpriteRenderer* picture = g->spriteEnemy.get();
+    g->OnDead();
+    EXPECT_FALSE(g->gameObject()->activeSelf());
+    EXPECT_TRUE(g->agent->isStopped());
+    EXPECT_FALSE(g->animator->enabled());
+    ASSERT_TRUE(picture->gameObject()->activeInHierarchy());
+    EXPECT_EQ(picture->sprite.get(), g->deadSprite.get());
+    GameObject* slashTemplate = PoolManager::Instance()->PrefabTemplate(g->effectSlash);
+    ASSERT_TRUE(slashTemplate);
+    EXPECT_EQ(PoolManager::Instance()->PooledCount(slashTemplate), 0);
+    Frames(1);
+    int fxSeen = 0;
+    for (GameObject* go : World::Get().objects())
+        if (go && go->activeInHierarchy() && go->name.rfind("Slash", 0) == 0 && !go->transform()->parent()) {
+            ++fxSeen;
+            EXPECT_NEAR((go->transform()->position() - at).magnitude(), 0, 1e-3f);
+            EXPECT_GE(go->transform()->localScale().x, Enemy::kSlashScale);
+        }
+    EXPECT_EQ(fxSeen, 1);
+    Seconds(1.0f);
+    EXPECT_EQ(PoolManager::Instance()->PooledCount(slashTemplate), 1);  // back in the pool
+    // A dead guard ignores later calls that reach its inactive agent.
+    g->MoveToPosition({1, 0, 1});
+    Frames(2);
+    EXPECT_TRUE(errors.empty()) << Joined(errors);
+}
+
+TEST_F(EnemyTest, ResetReturnsToCalmWalkingPatrolAndStopsRoutines) {
+    ASSERT_TRUE(SpawnFixture("Guards_Engage"));
+    Enemy* guard = Guard("Guard");
+    ASSERT_TRUE(guard);
+    GameController::Instance()->SetImmortal(true);
+    Frames(1);
+    guard->reloadTime = 0.3f;
+    Seconds(0.5f);
+    ASSERT_FALSE(guard->searchingForPlayer);
+    guard->StartChasingPlayer();
+    guard->ResetEnemy();
+    EXPECT_TRUE(guard->searchingForPlayer);
+    EXPECT_FALSE(guard->fasterPatrol);
+    EXPECT_FALSE(guard->movingToDeathPoint);
+    EXPECT_FALSE(guard->startedTurning);
+    EXPECT_FLOAT_EQ(guard->agent->speed, guard->fastSpeed * 0.4f);
+    int shots = Shots();
+    // Its firing routines are gone even though the cone still sees the player until the next tick.
+    Frames(5);
+    EXPECT_EQ(Shots(), shots);
+}
+
+TEST_F(EnemyTest, ShieldPushesThePlayerBackAndProtectsTheGuard) {
+    ASSERT_TRUE(SpawnFixture("Guards_Shield"));
+    Enemy* g = Guard("Shielded");
+    ASSERT_TRUE(g && ThePlayer());
+    EXPECT_EQ(g->gameObject()->tag, "EnemyShield");
+    ShieldEnemy* shield = g->GetComponentInChildren<ShieldEnemy>();
+    ASSERT_TRUE(shield);
+    EXPECT_EQ(shield->gameObject()->tag, "Shield");
+    EXPECT_EQ(shield->enemy.get(), g);
+    g->fieldOfView->SetEnabled(false);
+    GameObject* body = ThePlayer()->body();
+    Frames(1);
+    g->agent->speed = 0;  // the guard holds its post
+    // The player walks straight at the guard.
+    NavMeshAgent* pa = ThePlayer()->agent.get();
+    float closest = 1e9f;
+    bool protectedSeen = false;
+    for (int i = 0; i < 120; ++i) {
+        pa->SetDestination(g->transform()->position());
+        Frames(1);
+        Vector3 d = body->transform()->position() - g->transform()->position();
+        d.y = 0;
+        closest = std::min(closest, d.magnitude());
+        protectedSeen = protectedSeen || g->ProtectByShield();
+    }
+    EXPECT_TRUE(protectedSeen);
+    EXPECT_GT(closest, 1.0f);  // never got through to the guard
+    EXPECT_TRUE(g->gameObject()->activeSelf());
+
+    // Protected, a touch does not kill; unprotected it does.
+    pa->SetIsStopped(true);
+    shield->OnActiveShield();
+    EXPECT_TRUE(g->ProtectByShield());
+    body->transform()->SetPosition(g->transform()->position() + Vector3{0.3f, 0, 0});
+    Frames(1, 0.02f);
+    EXPECT_TRUE(g->gameObject()->activeSelf());
+    shield->OnDeactiveShield();
+    EXPECT_FALSE(g->ProtectByShield());
+}
+
+TEST_F(EnemyTest, StateDumpListsEveryGuard) {
+    ASSERT_TRUE(SpawnFixture("Guards_Engage"));
+    Frames(1);
+    Guard("Other")->OnDead();
+    Json dump = StateDump::Collect();
+    ASSERT_TRUE(dump.contains("Guards"));
+    const Json& g = dump["Guards"];
+    ASSERT_EQ(g.size(), 2u);
+    EXPECT_EQ(g[0]["tag"], "Enemy");
+    EXPECT_EQ(g[0]["alive"], true);
+    EXPECT_EQ(g[1]["alive"], false);
+    EXPECT_EQ(g[1]["name"], "Other");
+    EXPECT_TRUE(g[0]["searchingForPlayer"].is_boolean());
+    EXPECT_EQ(g[0]["position"].size(), 3u);
+}
+
+}  // namespace
