@@ -31,7 +31,15 @@ std::map<std::pair<std::string, int>, std::shared_ptr<Font>>& Cache() {
 
 Font::~Font() = default;
 
-std::shared_ptr<Font> Font::Load(const std::string& ttfPath, int pixelSize) {
+std::string Font::ResolvePath(const std::string& nameOrPath) {
+    // Content names the packaged fonts by family; anything else is a file path.
+    if (nameOrPath.empty() || nameOrPath == "DejaVuSans") return kDefaultPath;
+    if (nameOrPath == "DejaVuSans-Bold") return kDefaultBoldPath;
+    return nameOrPath;
+}
+
+std::shared_ptr<Font> Font::Load(const std::string& nameOrPath, int pixelSize) {
+    const std::string ttfPath = ResolvePath(nameOrPath);
     pixelSize = std::clamp(pixelSize, 4, 512);
     auto key = std::make_pair(ttfPath, pixelSize);
     auto& cache = Cache();

@@ -32,7 +32,9 @@ public:
 
     // Cached by (path, size); null (with a log line) when the file cannot be read.
     // Sizes are clamped to [4, 512] pixels.
-    static std::shared_ptr<Font> Load(const std::string& ttfPath, int pixelSize);
+    static std::shared_ptr<Font> Load(const std::string& nameOrPath, int pixelSize);
+    // "DejaVuSans" and "DejaVuSans-Bold" name the packaged fonts; other names are file paths.
+    static std::string ResolvePath(const std::string& nameOrPath);
     static std::shared_ptr<Font> Default(int pixelSize) { return Load(kDefaultPath, pixelSize); }
     static void ClearCache();
     ~Font();
