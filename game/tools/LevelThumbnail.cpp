@@ -86,8 +86,9 @@ bool LevelThumbnail::Render(int number, LevelImage& out, std::string& error) {
     if (level && level->isLevelFOG) label += " FOG";
     if (number % 10 == 0) label += " BONUS";
     auto font = Font::Load(Font::kDefaultBoldPath, 22);
-    // Drawn without running a game frame: the level stays as authored (no guard has moved,
-    // no cone mesh is built yet).
+    // One still game frame (no time passes) starts the guards and builds their vision cones;
+    // nothing moves, so the level shows as authored.
+    World::Get().Frame(0.0f);
     for (int i = 0; i < 2; ++i) {
         if (font) {
             Renderer::DrawQuad(
