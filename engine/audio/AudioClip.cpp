@@ -52,14 +52,14 @@ std::shared_ptr<AudioClip> AudioClip::LoadFromResources(const std::string& path)
         clip->length_ = bytesPerSecond > 0 ? float(clip->chunk_->alen / bytesPerSecond) : 0.0f;
     } else {
         // No device: decode only to learn the length, so voices still keep time.
-        SDL_AudioSpec spec;
+        SDL_AudioSpec format;
         Uint8* buf = nullptr;
         Uint32 len = 0;
-        if (!SDL_LoadWAV(file.c_str(), &spec, &buf, &len)) {
+        if (!SDL_LoadWAV(file.c_str(), &format, &buf, &len)) {
             Debug::LogError("Audio clip '" + file + "' could not be decoded: " + SDL_GetError());
             return nullptr;
         }
-        double bytesPerSecond = double(spec.freq) * spec.channels * (SDL_AUDIO_BITSIZE(spec.format) / 8);
+        double bytesPerSecond = double(format.freq) * format.channels * (SDL_AUDIO_BITSIZE(format.format) / 8);
         clip->length_ = bytesPerSecond > 0 ? float(len / bytesPerSecond) : 0.0f;
         SDL_FreeWAV(buf);
     }
