@@ -160,6 +160,7 @@ void AutoplayBot::TrackLevel() {
         waited_ = 0;
         stopped_ = false;
         immortalUntil_ = -1;
+        shieldStuckSince_ = -1;
         finger_.Release();
     }
     if (player_ && !levelKnown_) {
@@ -327,13 +328,35 @@ void AutoplayBot::Play() {
         finger_.Release();
         return;
     }
-    if (s.fogShown) {
-        // In the dark the guards cannot be seen: stay put until the lights are fixed.
-        StopHere(s);
-        return;
-    }
     float now = Now();
     RoutePlanner planner(s);
+    if (s.fogShown) {
+        // In the dark the bot does not hunt; it stays put until the lights are fixed, out of
+        // the cones it saw last (a guard that walks up keeps shooting otherwise).
+        Vector3 cover;
+        if (planner.Exposed(s.player) && planner.FindCover(s.player, cover))
+            finger_.Hold(FloorAim(s, cover));
+        else
+            StopHere(s);
+        return;
+    }
+    // A shielded guard is only reached by the lunge through its zone; once the lunge at it is
+    // spent without a kill, standing in the zone protects it for good and its bullets fly past.
+    // Nothing more can happen in this spawn: give it up and start the level again.
+    bool inShield = false;
+    for (const SeenGuard& g : s.guards)
+        if (g.tag == "EnemyShield" && FlatDistance(g.position, s.player) < 1.2f) inShield = true;
+    if (!inShield) {
+        shieldStuckSince_ = -1;
+    } else if (shieldStuckSince_ < 0) {
+        shieldStuckSince_ = now;
+    } else if (now - shieldStuckSince_ > 2.0f) {
+        Trace("stuck in a shield zone: starting the level again");
+        shieldStuckSince_ = -1;
+        finger_.Release();
+        ScreenReader::Press("IngamePanel", "homeButton");
+        return;
+    }
 
     // The tutorial asks for a walk into each of its step zones first.
     const Vector3* step = nullptr;

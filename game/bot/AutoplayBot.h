@@ -25,7 +25,7 @@ public:
     struct Options {
         int first = 1;  // on-screen level numbers, inclusive
         int last = 50;
-        int maxAttempts = 5;             // per level: spawns plus continues
+        int maxAttempts = 8;             // per level: spawns plus continues
         float decisionInterval = 0.12f;  // seconds of game time between two decisions
         float attemptTimeout = 90.0f;    // seconds in one attempt before going home and retrying
         float stallTimeout = 240.0f;     // seconds without a finished level before giving up
@@ -112,6 +112,7 @@ private:
     float immortalUntil_ = -1;
     float waited_ = 0;
     float aggressiveUntil_ = -1;
+    float shieldStuckSince_ = -1;  // since when the character stands on a shielded guard
     Vector3 stoppedAt_{};
     bool stopped_ = false;
     std::vector<Ref<GameObject>> guardsSeen_;

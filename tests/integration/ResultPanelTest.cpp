@@ -20,6 +20,13 @@ protected:
             EventHandler<>(nullptr, "test.outTime", [this] { ++outTimes; }));
         bus->AddListener<EventKey::RetryLevel>(EventHandler<>(nullptr, "test.retry", [this] { ++retries; }));
     }
+    // The counters die with the fixture; their handlers must not outlive it on the bus.
+    void TearDown() override {
+        auto* bus = EventDispatcher::Instance();
+        bus->RemoveListener<EventKey::OnOutTime>(EventHandler<>(nullptr, "test.outTime", [] {}));
+        bus->RemoveListener<EventKey::RetryLevel>(EventHandler<>(nullptr, "test.retry", [] {}));
+        HomeScreenFixture::TearDown();
+    }
     int outTimes = 0;
     int retries = 0;
 };
@@ -130,6 +137,10 @@ TEST_F(ResultFlow, RetryRevivesInPlaceAndStopsTheCountdown) {
     EXPECT_TRUE(GC()->Immortal());
     EXPECT_TRUE(GC()->IsStart());
     EXPECT_EQ(GC()->levelGO->gameObject(), level) << "the same level goes on";
+    // Without its HUD the continued level has no home button and, on a fog level, no way to
+    // fix the lights.
+    EXPECT_TRUE(Shown("IngamePanel"));
+    EXPECT_TRUE(Shown("IngamePanel/homeButton"));
     Seconds(6.0f);
     EXPECT_EQ(outTimes, 0);
     EXPECT_FALSE(Shown("HomePanel"));

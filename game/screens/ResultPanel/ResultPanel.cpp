@@ -10,6 +10,7 @@
 #include "game/gameplay/AudioManager.h"
 #include "game/gameplay/GameController.h"
 #include "game/screens/HomePanel/HomePanel.h"
+#include "game/screens/IngamePanel/IngamePanel.h"
 #include "game/ui/AdsBridge.h"
 #include "game/ui/UIManagerSystem.h"
 
@@ -252,6 +253,10 @@ void ResultPanel::Reward2x() {
 void ResultPanel::OnRetry() {
     ClickSound();
     Hide();
+    // The loss hid every screen; the level goes on, so its HUD (targets left, home button and
+    // a pending fix-light button on a fog level) comes back as it was, without a new InitData.
+    if (UIManagerSystem* ui = UIManagerSystem::Instance())
+        ui->Show<IngamePanel>({}, UIManagerSystem::ShowType::KeepCurrent);
     EventDispatcher::Instance()->Dispatch(EventKey::RetryLevel{});
 }
 
