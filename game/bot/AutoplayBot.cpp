@@ -73,6 +73,9 @@ AutoplayBot::AutoplayBot(Options options) : opt_(options) {
     };
     errorsAtStart_ = Debug::ErrorCount();
     logListener_ = Debug::AddListener([this](LogType t, const std::string& m, const std::string&) {
+        // An exception escaping game code (or a failed assertion) is a crash; plain error lines,
+        // such as a screen the build does not have yet, are reported but do not fail the run.
+        if (t == LogType::Exception || t == LogType::Assert) ++crashes_;
         if (t != LogType::Log && t != LogType::Warning && errorLines_.size() < 5) errorLines_.push_back(m);
     });
 }
@@ -509,7 +512,7 @@ void AutoplayBot::Fail(const std::string& why) {
 
 int AutoplayBot::status() const {
     if (failed_) return 1;
-    if (Debug::ErrorCount() > errorsAtStart_) return 1;
+    if (crashes_ > 0) return 1;
     int won = 0;
     for (const auto& r : results_) won += r.won ? 1 : 0;
     return won == opt_.last - opt_.first + 1 ? 0 : 1;
@@ -534,7 +537,8 @@ std::string AutoplayBot::Summary() const {
     std::ostringstream s;
     s << "autoplay: levels " << opt_.first << "-" << opt_.last << ": " << won << "/"
       << (opt_.last - opt_.first + 1) << " won, " << attempts << " attempts, "
-      << static_cast<int>(seconds * 10) / 10.0f << " s of play, " << errors << " errors";
+      << static_cast<int>(seconds * 10) / 10.0f << " s of play, " << errors << " errors, " << crashes_
+      << " crashes";
     if (failed_) s << ", failed: " << failure_;
     for (const auto& e : errorLines_) s << "\n  error: " << e;
     return s.str();

@@ -89,6 +89,7 @@ private:
     bool finished_ = false;
     bool failed_ = false;
     std::string failure_;
+    int crashes_ = 0;  // exceptions and assertions logged since the bot started
     int errorsAtStart_ = 0;
     int logListener_ = -1;
     std::vector<std::string> errorLines_;

@@ -9,6 +9,11 @@ void ShieldEnemy::Fields(FieldVisitor& v) {
     v("effectShield", effectShield);
 }
 
+void ShieldEnemy::Start() {
+    Transform* body = enemy ? enemy->transform() : transform()->parent();
+    if (body && transform()->IsChildOf(body)) transform()->SetParent(body->parent(), true);
+}
+
 void ShieldEnemy::OnActiveShield() {
     if (enemy) enemy->SetProtectByShield(true);
     if (effectShield) effectShield->Play();

@@ -19,6 +19,10 @@ public:
 
     void Fields(FieldVisitor& v) override;
 
+    // The zone stays where the guard was placed: the guard stands inside it at home and can be
+    // reached once its patrol takes it out. (A zone carried along would protect it everywhere.)
+    void Start() override;
+
     void OnActiveShield();
     void OnDeactiveShield();
 };

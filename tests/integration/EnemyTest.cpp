@@ -236,6 +236,22 @@ TEST_F(EnemyTest, ResetReturnsToCalmWalkingPatrolAndStopsRoutines) {
     EXPECT_EQ(Shots(), shots);
 }
 
+TEST_F(EnemyTest, ShieldZoneStaysWhereItsGuardWasPlaced) {
+    ASSERT_TRUE(SpawnFixture("Guards_Shield"));
+    Enemy* g = Guard("Shielded");
+    ASSERT_TRUE(g);
+    ShieldEnemy* shield = g->GetComponentInChildren<ShieldEnemy>();
+    ASSERT_TRUE(shield);
+    Vector3 home = shield->transform()->position();
+    Frames(1);
+    // Out on patrol, the guard leaves its zone behind (and can be reached there).
+    g->agent->Warp(home + Vector3{4, 0, 0});
+    Frames(2);
+    EXPECT_FALSE(shield->transform()->IsChildOf(g->transform()));
+    EXPECT_NEAR((shield->transform()->position() - home).magnitude(), 0.0f, 1e-4f);
+    EXPECT_GT((g->transform()->position() - shield->transform()->position()).magnitude(), 3.0f);
+}
+
 TEST_F(EnemyTest, ShieldPushesThePlayerBackAndProtectsTheGuard) {
     ASSERT_TRUE(SpawnFixture("Guards_Shield"));
     Enemy* g = Guard("Shielded");
