@@ -7,21 +7,11 @@
 #include <string>
 
 #include "engine/render/Font.h"
+#include "engine/render/TextAnchor.h"
 #include "engine/render/RenderComponent.h"
 
 namespace nb {
 
-enum class TextAnchor {
-    UpperLeft,
-    UpperCenter,
-    UpperRight,
-    MiddleLeft,
-    MiddleCenter,
-    MiddleRight,
-    LowerLeft,
-    LowerCenter,
-    LowerRight
-};
 enum class TextAlignment { Left, Center, Right };
 
 class TextMesh : public RenderComponent {

@@ -4,6 +4,8 @@
 // fontSizeMin) until the text fits its box.
 #pragma once
 
+#include "engine/render/TextAnchor.h"
+
 #include <memory>
 #include <string>
 
@@ -15,17 +17,7 @@ namespace nb {
 class TextLabel : public Graphic {
     NB_COMPONENT(TextLabel)
 public:
-    enum class Alignment {
-        UpperLeft = 0,
-        UpperCenter,
-        UpperRight,
-        MiddleLeft,
-        MiddleCenter,
-        MiddleRight,
-        LowerLeft,
-        LowerCenter,
-        LowerRight
-    };
+    using Alignment = TextAnchor;
 
     std::string text;
     // "DejaVuSans", "DejaVuSans-Bold", or a full path to a .ttf file.
