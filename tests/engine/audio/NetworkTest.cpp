@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <thread>
+#include <vector>
 
 #include "LogCapture.h"
 #include "engine/device/DeviceSettings.h"
@@ -176,12 +177,30 @@ TEST_F(NetworkTest, RealPingRefusesNamesAndBadPortsAtOnce) {
 
 TEST_F(NetworkTest, AbandoningARunningPingDoesNotWait) {
     UseSettings(R"({"network": {"mode": "real", "pingTimeoutMs": 2000}})");
+    // A loopback listener that never accepts, its queue filled first: the kernel then drops
+    // further connection requests, so the ping's connect hangs (all traffic stays on loopback).
+    int ls = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(ls, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::bind(ls, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    ASSERT_EQ(::listen(ls, 0), 0);
+    socklen_t len = sizeof addr;
+    ASSERT_EQ(::getsockname(ls, reinterpret_cast<sockaddr*>(&addr), &len), 0);
+    std::vector<int> fillers;
+    for (int i = 0; i < 4; ++i) {
+        int c = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+        ::connect(c, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+        fillers.push_back(c);
+    }
     auto start = std::chrono::steady_clock::now();
     {
-        // A non-routable documentation address: the connect hangs or fails, never answers.
-        Ping p("198.51.100.1:9");
+        Ping p("127.0.0.1:" + std::to_string(ntohs(addr.sin_port)));
     }
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(100));
+    for (int c : fillers) ::close(c);
+    ::close(ls);
 }
 
 TEST(NetworkRouteTableTest, DefaultRouteDecidesTheKindOfConnection) {
