@@ -10,5 +10,8 @@ if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
     exec build/release/nightblade "$@"
 else
     export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
-    exec build/release/nightblade --headless --autoplay "$@"
+    # The bot plays from its own fresh save, never the player's.
+    data=$(mktemp -d)
+    trap 'rm -rf "$data"' EXIT
+    build/release/nightblade --headless --autoplay --data-dir "$data" "$@"
 fi
