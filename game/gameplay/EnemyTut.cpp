@@ -118,9 +118,15 @@ void EnemyTut::OnDead() {
         EventDispatcher::Instance()->RemoveListener<EventKey::OnNextStepTut>(this, &EnemyTut::OnNextStep);
         listening_ = false;
     }
-    if (SpriteRenderer* pic = spriteEnemy.get()) pic->sprite = deadSprite;
     const Vector3 at = transform()->position();
     GameObject* body = agent ? agent->gameObject() : gameObject();
+    if (SpriteRenderer* pic = spriteEnemy.get()) {
+        pic->sprite = deadSprite;
+        // The picture hangs off the body, which is switched off below: hand it to the body's
+        // parent so the dead guard stays on the floor, as regular guards do.
+        if (pic->transform()->IsChildOf(body->transform()))
+            pic->transform()->SetParent(body->transform()->parent(), true);
+    }
     body->SetActive(false);
     if (effectSlash) PoolExtensions::Spawn(effectSlash, at, Quaternion::identity(), true);
 }

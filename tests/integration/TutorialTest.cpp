@@ -97,6 +97,10 @@ TEST_F(TutorialTest, KillingATutorialGuardSendsTheOtherToItsFirstPointAndCounts)
     Frames(3);
     EXPECT_TRUE(a->dead());
     EXPECT_FALSE(a->gameObject()->activeSelf());
+    // The dead picture stays on the floor although its body is switched off.
+    ASSERT_TRUE(a->spriteEnemy);
+    EXPECT_TRUE(a->spriteEnemy->gameObject()->activeInHierarchy());
+    EXPECT_TRUE(a->spriteEnemy->sprite.get() == a->deadSprite.get());
     EXPECT_EQ(GameController::Instance()->enemyCount, 1) << "a kill before any step still counts";
     EXPECT_TRUE(b->movingToDeathPoint);
     EXPECT_LT(Vector3::Distance(b->agent->destination(), b->posMove[0]->position()), 0.3f);
