@@ -15,17 +15,6 @@
 NB_REGISTER_COMPONENT(GameController);
 
 namespace {
-// Prefab fields (`bullet`) load through the resource store's registered loaders, and the engine
-// registers none for prefabs yet; this one does what Resources::Load<Prefab> does.
-const bool kPrefabLoaderRegistered = [] {
-    Resources::RegisterLoader<Prefab>([](const std::string& path) {
-        return std::static_pointer_cast<Prefab>(Prefab::LoadFromResources(path));
-    });
-    return true;
-}();
-}  // namespace
-
-namespace {
 Json DumpState() {
     GameController* gc = GameController::Initialized() ? GameController::Instance() : nullptr;
     if (!gc) return Json{{"present", false}};

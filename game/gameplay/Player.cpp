@@ -39,22 +39,6 @@ Ref<Player> Player::instance;
 
 namespace {
 
-// The path line's material is a field of a prefab, and field assets load only through
-// registered loaders; the engine registers none for materials yet.
-const bool kMaterialLoaderRegistered = [] {
-    Resources::RegisterLoader<Material>([](const std::string& path) -> std::shared_ptr<Material> {
-        auto j = Resources::LoadJson(path);
-        if (!j) return nullptr;
-        try {
-            return Resources::FromJson<Material>(*j, Resources::FilePath(path));
-        } catch (const std::exception& e) {
-            Debug::LogError(e.what());
-            return nullptr;
-        }
-    });
-    return true;
-}();
-
 // Picture rotations: facing right, and the mirrored picture facing left (260, not 270).
 const Vector3 kFaceRight{90, 0, 0};
 const Vector3 kFaceLeft{260, -90, -90};
