@@ -32,6 +32,18 @@ void Animator::Play(const std::string& state) {
     stateTime_ = 0;
 }
 
+void Animator::SetController(std::shared_ptr<AnimatorController> c) {
+    controller_ = std::move(c);
+    if (controller_) {
+        speed = controller_->speed;
+        walkRate = controller_->walkRate;
+        walkAmount = controller_->walkAmount;
+        idleAmount = controller_->idleAmount;
+        idleRate = controller_->idleRate;
+        oneShotSeconds = controller_->oneShotSeconds;
+    }
+}
+
 void Animator::Awake() {
     restScale_ = transform()->localScale();
     restPosition_ = transform()->localPosition();

@@ -11,8 +11,10 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <string>
 
+#include "engine/anim/AnimatorController.h"
 #include "engine/core/Math.h"
 #include "engine/scene/Component.h"
 
@@ -38,6 +40,9 @@ public:
     // True once per SetTrigger; the state machine of the caller consumes it.
     bool ConsumeTrigger(const std::string& name);
     void Play(const std::string& state);
+    // Takes the motion settings of `c` (null keeps the current ones); the state plays on.
+    void SetController(std::shared_ptr<AnimatorController> c);
+    const std::shared_ptr<AnimatorController>& runtimeAnimatorController() const { return controller_; }
     const std::string& currentState() const { return state_; }
     float stateTime() const { return stateTime_; }
 
@@ -47,6 +52,7 @@ public:
     void Fields(FieldVisitor& v) override;
 
 private:
+    std::shared_ptr<AnimatorController> controller_;
     std::map<std::string, float> floats_;
     std::map<std::string, bool> bools_;
     std::map<std::string, bool> triggers_;

@@ -1,9 +1,13 @@
 #include "game/data/SaveData.h"
 
+#include <limits>
+
 #include "engine/core/Log.h"
+#include "engine/core/StateDump.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "game/core/EventDispatcher.h"
 #include "game/core/EventKey.h"
+#include "game/data/ResourcesData.h"
 
 using nb::PlayerPrefs;
 
@@ -147,9 +151,27 @@ void SaveData::SetPremiumSkinAds(int skinId, int value) {
     PlayerPrefs::SetInt(SaveKeys::Premium(skinId), value);
 }
 
-void SaveData::ApplySkinEffect(int /*skinId*/) {
-    // The skin catalogue ("Data/SkinData") is not loaded by this build yet; until it is, every
-    // skin plays as a standard one and the per-launch defaults stand.
+void SaveData::ApplySkinEffect(int skinId) {
+    auto catalogue = ResourcesData::SkinCatalogue();
+    const SkinsData* entry = catalogue ? catalogue->At(skinId) : nullptr;
+    if (!entry) {
+        // Worn ids come from the catalogue, so this only happens with a broken catalogue asset;
+        // the character then plays without an effect rather than with a stale one.
+        nb::Debug::LogError("SaveData: skin " + std::to_string(skinId) + " is not in the skin catalogue; no effect.");
+        SetValueEffect(0);
+        SetEffectType(::EffectType::Standard);
+        return;
+    }
+    SetValueEffect(entry->valueEffect);
+    SetEffectType(entry->effectType);
+}
+
+std::shared_ptr<nb::Sprite> SaveData::GetIconSinById(int skinId) {
+    auto catalogue = ResourcesData::SkinCatalogue();
+    if (!catalogue) return nullptr;
+    for (const SkinsData& s : catalogue->skinDatas)
+        if (s.id == skinId) return s.icon.asset;
+    return nullptr;
 }
 
 void SaveData::SavePlayerData() {
@@ -162,14 +184,21 @@ void SaveData::LoadPlayerData() {
         gSkins = std::make_unique<SkinSoftData>(0);
         return;
     }
+    auto catalogue = ResourcesData::SkinCatalogue();
+    // Without a catalogue no id can be checked against it; keep every id the record holds.
+    const int skinCount = catalogue ? static_cast<int>(catalogue->skinDatas.size()) : std::numeric_limits<int>::max();
+    // A record that cannot be read, or reads with the wrong shape, is kept where a later save
+    // cannot overwrite it, so nothing the player owned is lost for good.
+    auto keepAside = [&](const std::string& why) {
+        PlayerPrefs::SetString(SaveKeys::SkinsKeptAside, text);
+        nb::Debug::LogError("The saved skins (\"SD\") " + why + "; the text is kept as \"" + SaveKeys::SkinsKeptAside + "\".");
+    };
     try {
-        gSkins = std::make_unique<SkinSoftData>(SkinSoftData::FromJson(text));
+        bool wellFormed = true;
+        gSkins = std::make_unique<SkinSoftData>(SkinSoftData::FromJson(text, skinCount, &wellFormed));
+        if (!wellFormed) keepAside("had the wrong shape and were repaired to " + gSkins->ToJson());
     } catch (const std::exception& e) {
-        // Keep the unreadable text where a later save cannot overwrite it, so no purchase is lost
-        // for good, and play on with a new record.
-        PlayerPrefs::SetString(std::string(SaveKeys::Skins) + ".unreadable", text);
-        nb::Debug::LogError(std::string("The saved skins (\"SD\") could not be read (") + e.what() +
-                            "); kept as \"SD.unreadable\", starting from skin 0.");
+        keepAside(std::string("could not be read (") + e.what() + "); starting from skin 0");
         gSkins = std::make_unique<SkinSoftData>(0);
     }
 }
@@ -194,6 +223,15 @@ void SaveData::LoadAll() {
     LoadPlayerData();
     LoadMissionData();
     ApplySkinEffect(gSkins->GetCurrentSkin());
+    nb::StateDump::AddReporter("Skins", [] {
+        nb::Json j = nb::Json::object();
+        if (!gSkins) return j;
+        j["owned"] = gSkins->listSkins();
+        j["worn"] = gSkins->GetCurrentSkin();
+        j["effectType"] = EffectTypeName(gLaunch.effectType);
+        j["valueEffect"] = gLaunch.valueEffect;
+        return j;
+    });
 }
 
 void SaveData::UnloadRecords() {

@@ -8,6 +8,8 @@
 
 #include <memory>
 
+#include "engine/render/Sprite.h"
+
 #include "game/data/EffectType.h"
 #include "game/data/MissionSoftData.h"
 #include "game/data/SaveKeys.h"
@@ -63,6 +65,8 @@ public:
     static void SetPremiumSkinAds(int skinId, int value);
     // Takes ValueEffect and EffectType from the skin catalogue entry at `skinId`.
     static void ApplySkinEffect(int skinId);
+    // The icon of the first catalogue entry whose id is `skinId`; null when none matches.
+    static std::shared_ptr<nb::Sprite> GetIconSinById(int skinId);
 
     // ---- persistence ----
     static void SavePlayerData();

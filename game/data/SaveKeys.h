@@ -12,6 +12,7 @@ struct SaveKeys {
     static constexpr const char* CountShowRate = "counShowRate";
     static constexpr const char* CountWinRate = "counWinRate";
     static constexpr const char* Skins = "SD";
+    static constexpr const char* SkinsKeptAside = "SD.unreadable";  // a damaged "SD", kept for support
     static constexpr const char* Missions = "MD";
     static constexpr const char* CurrentMissions = "CM";
     static constexpr const char* PremiumPrefix = "Premium";  // + skin id in decimal

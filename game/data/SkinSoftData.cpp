@@ -7,17 +7,38 @@
 
 SkinSoftData::SkinSoftData(int skinId) : cs(skinId), lss{skinId} {}
 
-SkinSoftData SkinSoftData::FromJson(const std::string& text) {
+SkinSoftData SkinSoftData::FromJson(const std::string& text, int skinCount, bool* wellFormed) {
     nlohmann::json j = nlohmann::json::parse(text);  // throws on text that is not JSON
+    bool exact = j.is_object();
     SkinSoftData d(0);
     d.lss.clear();
+    int worn = -1;
     if (j.is_object()) {
-        if (j.contains("cs") && j["cs"].is_number_integer()) d.cs = j["cs"].get<int>();
-        if (j.contains("lss") && j["lss"].is_array())
-            for (auto& v : j["lss"])
-                if (v.is_number_integer() && !d.SkinOwned(v.get<int>())) d.lss.push_back(v.get<int>());
+        auto cs = j.find("cs");
+        if (cs != j.end() && cs->is_number_integer()) worn = cs->get<int>();
+        else exact = false;
+        auto lss = j.find("lss");
+        if (lss != j.end() && lss->is_array()) {
+            for (const auto& v : *lss) {
+                const bool known = v.is_number_integer() && v.get<long long>() >= 0 && v.get<long long>() < skinCount;
+                if (!known || d.SkinOwned(v.get<int>())) {
+                    exact = false;
+                    continue;
+                }
+                d.lss.push_back(v.get<int>());
+            }
+        } else {
+            exact = false;
+        }
     }
-    if (!d.SkinOwned(d.cs)) d.lss.insert(d.lss.begin(), d.cs);
+    if (worn >= 0 && d.SkinOwned(worn)) {
+        d.cs = worn;
+    } else {
+        exact = false;
+        d.cs = 0;
+        if (!d.SkinOwned(0)) d.lss.insert(d.lss.begin(), 0);
+    }
+    if (wellFormed) *wellFormed = exact;
     return d;
 }
 

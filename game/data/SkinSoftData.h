@@ -10,9 +10,13 @@ class SkinSoftData {
 public:
     explicit SkinSoftData(int skinId = 0);
 
-    // Reads a stored record; missing or malformed parts fall back so the invariant holds.
-    // Throws std::exception when the text is not JSON at all.
-    static SkinSoftData FromJson(const std::string& text);
+    // Reads a stored record. `skinCount` is the catalogue's size: owned ids outside 0..count-1
+    // are dropped. A record of the wrong shape (not an object, "cs" or "lss" missing or not
+    // integers, duplicates, a worn skin it does not own, ids outside the catalogue) is repaired
+    // and *wellFormed is set false; a repair keeps only skins the record owned, and when the
+    // worn one is not among them the starter (skin 0) is worn. Throws std::exception when the
+    // text is not JSON at all.
+    static SkinSoftData FromJson(const std::string& text, int skinCount, bool* wellFormed = nullptr);
     std::string ToJson() const;
 
     int CS() const { return cs; }

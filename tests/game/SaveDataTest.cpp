@@ -116,16 +116,38 @@ TEST_F(SaveDataTest, SkinOwnershipIsSavedAsCompactJson) {
     EXPECT_FALSE(SaveData::SkinOwned(5));
 }
 
-TEST_F(SaveDataTest, UnreadableSkinRecordIsKeptAsideNotLost) {
-    PlayerPrefs::SetString("SD", "{not json");
+TEST_F(SaveDataTest, DamagedSkinRecordIsKeptAsideAndRepairedWithoutGrantingSkins) {
+    struct Case {
+        const char* stored;
+        int worn;
+        std::vector<int> owned;
+    };
+    const Case cases[] = {
+        {"{not json", 0, {0}},
+        {"[1,2,3]", 0, {0}},
+        {R"({"cs":5,"lss":[0]})", 0, {0}},              // wears a skin it never owned
+        {R"({"cs":4,"lss":[0,2,2]})", 0, {0, 2}},       // duplicate, worn one missing
+        {R"({"cs":2,"lss":[2,"7",99,-1]})", 2, {2}},    // ids that are no skin at all
+        {R"({"cs":"3","lss":[3]})", 0, {0, 3}},
+        {R"({"lss":[6,0]})", 0, {6, 0}},
+    };
+    for (const Case& c : cases) {
+        PlayerPrefs::DeleteAll();
+        PlayerPrefs::SetString("SD", c.stored);
+        SaveData::LoadPlayerData();
+        EXPECT_EQ(SaveData::GetCurrentSkin(), c.worn) << c.stored;
+        EXPECT_EQ(SaveData::Skins()->listSkins(), c.owned) << c.stored;
+        EXPECT_EQ(PlayerPrefs::GetString("SD.unreadable"), c.stored);
+        EXPECT_EQ(PlayerPrefs::GetString("SD"), c.stored) << "loading writes nothing over the record";
+    }
+    EXPECT_EQ(errors.size(), std::size(cases));
+
+    // A sound record is read as it stands and nothing is kept aside.
+    PlayerPrefs::DeleteAll();
+    PlayerPrefs::SetString("SD", R"({"cs":3,"lss":[0,3],"listAdsWatch":[]})");
     SaveData::LoadPlayerData();
-    EXPECT_EQ(SaveData::GetCurrentSkin(), 0);
-    EXPECT_EQ(PlayerPrefs::GetString("SD.unreadable"), "{not json");
-    EXPECT_EQ(errors.size(), 1u);
-    // A record whose worn skin is missing from the list still owns what it wears.
-    PlayerPrefs::SetString("SD", R"({"cs":4,"lss":[0,2,2]})");
-    SaveData::LoadPlayerData();
-    EXPECT_EQ(SaveData::Skins()->listSkins(), (std::vector<int>{4, 0, 2}));
+    EXPECT_EQ(SaveData::GetCurrentSkin(), 3);
+    EXPECT_FALSE(PlayerPrefs::HasKey("SD.unreadable"));
 }
 
 TEST_F(SaveDataTest, AnEmptyMissionRecordNeverOverwritesAStoredOne) {

@@ -366,6 +366,17 @@ void drawBullet(Img& im) {
     fill(im, [](V2 p) { return sdCircle(p, {14.5f, 14.5f}, 2.6f); }, hex(0xffffff));
 }
 
+// Quarter turn counter-clockwise: a character facing +x ends up facing up.
+Img turnUp(const Img& in) {
+    Img out(in.h, in.w);
+    for (int y = 0; y < out.h; ++y)
+        for (int x = 0; x < out.w; ++x) {
+            const float* s = in.at(in.w - 1 - y, x);
+            std::copy(s, s + 4, out.at(x, y));
+        }
+    return out;
+}
+
 }  // namespace
 
 Atlas buildCharacters() {
@@ -377,6 +388,15 @@ Atlas buildCharacters() {
         im.to = {60, 64};
         drawPlayerSkin(im, kSkins[i]);
         a.add("player_" + std::to_string(i), std::move(im));
+    }
+    // Shop, gift and prize-box icons: the same skin, larger, standing up in its card.
+    for (int i = 0; i < 15; ++i) {
+        Img im(192, 192);
+        im.scale = 1.62f;
+        im.from = {62, 64};
+        im.to = {96, 96};
+        drawPlayerSkin(im, kSkins[i]);
+        a.add("skin_icon_" + std::to_string(i), turnUp(im));
     }
     auto make = [&](const char* name, void (*fn)(Img&), int size = 128, bool zoom = true) {
         Img im(size, size);

@@ -1,0 +1,17 @@
+#include "game/data/ResourcesData.h"
+
+NB_REGISTER_COMPONENT(ResourcesData);
+
+std::shared_ptr<SkinHardData> ResourcesData::Skin() {
+    const bool first = !skin_;
+    auto catalogue = Cached(skin_, SkinHardData::kPath);
+    if (first && catalogue)
+        for (const std::string& p : catalogue->Problems())
+            Debug::LogError(std::string(SkinHardData::kPath) + ": " + p);
+    return catalogue;
+}
+
+std::shared_ptr<SkinHardData> ResourcesData::SkinCatalogue() {
+    ResourcesData* r = Instance();
+    return r ? r->Skin() : nullptr;
+}
