@@ -17,7 +17,7 @@ void Bullet::OnEnable() {
     // would add its new push to the old one and fly off at the wrong speed and heading.
     // Sleep drops both the velocity and any force waiting for the next step.
     rb->Sleep();
-    rb->AddForce(transform()->forward() * (speed * Time::deltaTime), ForceMode::Force);
+    rb->AddForce(transform()->forward() * (speed * kPushFrameTime), ForceMode::Force);
 }
 
 void Bullet::OnTriggerEnter(Collider* other) {

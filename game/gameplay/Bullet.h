@@ -13,8 +13,11 @@
 class Bullet : public Behaviour {
     NB_COMPONENT(Bullet)
 public:
-    // Force per second of frame time: the bullet's push at a spawn is speed × frame time,
-    // applied as a continuous force over one physics step (velocity += force × step ÷ mass).
+    // The push at a spawn is speed × kPushFrameTime, applied as a continuous force over one
+    // physics step (velocity += force × step ÷ mass). It is measured against a fixed 60 Hz
+    // frame rather than the frame it happens in, so a bullet flies as fast at 30 frames per
+    // second as at 120.
+    static constexpr float kPushFrameTime = 1.0f / 60.0f;  // seconds
     float speed = 36000.0f;
 
     void Fields(FieldVisitor& v) override { v("speed", speed); }

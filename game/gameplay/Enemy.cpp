@@ -12,6 +12,7 @@
 #include "game/core/PoolExtensions.h"
 #include "game/gameplay/AudioManager.h"
 #include "game/gameplay/GameController.h"
+#include "game/gameplay/ShieldEnemy.h"
 
 NB_REGISTER_COMPONENT(Enemy);
 
@@ -26,9 +27,10 @@ bool IsGuardTag(const std::string& tag) {
     return tag == "Enemy" || tag == "EnemyBonus" || tag == "EnemyShield";
 }
 
-const Vector3 kFaceRight{90, 0, 0};
-// 260, not 270: the mirrored picture of every character uses this angle.
-const Vector3 kFaceLeft{260, -90, -90};
+// The body turns to where it walks, looks and shoots (its forward, +z, is the cone's axis and
+// the bullets' heading), so the picture, whose art faces +x, is turned a quarter to the left
+// once and for all rather than flipped between right and left like the player's.
+const Vector3 kFaceForward{90, -90, 0};
 
 Json DumpGuards() {
     Json list = Json::array();
@@ -94,6 +96,10 @@ void Enemy::OnDestroy() {
 
 void Enemy::Start() {
     fastSpeed = agent->speed;
+    fastAngularSpeed = agent->angularSpeed;
+    fastAcceleration = agent->acceleration;
+    running = true;
+    if (spriteEnemy) spriteEnemy->transform()->SetLocalEulerAngles(kFaceForward);
     if (gun) posGun = gun->transform()->localPosition();
     SlowDownAgent();
     GameObject* ground = GameObject::FindGameObjectWithTag("Ground");
@@ -178,23 +184,22 @@ void Enemy::MoveToRandomPosition() {
     float z = Random::Range(mapHeightMin, mapHeightMax);
     randomPos = {x, 0, z};
     agent->SetDestination(randomPos);
-    if (spriteEnemy)
-        spriteEnemy->transform()->SetLocalEulerAngles(x > agent->transform()->position().x ? kFaceRight
-                                                                                           : kFaceLeft);
 }
 
 void Enemy::SlowDownAgent() {
-    if (agent->speed < fastSpeed) return;
-    agent->speed /= kWalkSpeedDivisor;
-    agent->angularSpeed *= 0.5f;
-    agent->acceleration /= 3.0f;
+    if (!running) return;
+    running = false;
+    agent->speed = fastSpeed / kWalkSpeedDivisor;
+    agent->angularSpeed = fastAngularSpeed * 0.5f;
+    agent->acceleration = fastAcceleration / 3.0f;
 }
 
 void Enemy::SpeedUpAgent() {
-    if (agent->speed >= fastSpeed) return;
-    agent->speed *= kWalkSpeedDivisor;
-    agent->angularSpeed *= 2.0f;
-    agent->acceleration *= 3.0f;
+    if (running) return;
+    running = true;
+    agent->speed = fastSpeed;
+    agent->angularSpeed = fastAngularSpeed;
+    agent->acceleration = fastAcceleration;
 }
 
 void Enemy::OnTriggerStay(Collider* other) {
@@ -284,6 +289,9 @@ void Enemy::OnDead() {
     }
     Vector3 here = agent->transform()->position();
     gameObject()->SetActive(false);
+    // A dead guard's shield zone protects nothing and pushes no one: it goes with the guard.
+    for (ShieldEnemy* zone : FindObjectsOfType<ShieldEnemy>())
+        if (zone->enemy.get() == this) zone->gameObject()->SetActive(false);
     if (!effectSlash) return;
     GameObject* fx = PoolExtensions::Spawn(effectSlash, here, Quaternion::identity(), true);
     if (!fx) return;

@@ -8,7 +8,8 @@
 //
 // Layout of a guard (content/Prefabs/Enemy.json, EnemyShield.json, EnemyBonus.json):
 //   Body (root)  this, NavMeshAgent, trigger SphereCollider, tag and layer "Enemy"
-//     Picture      SpriteRenderer + Animator, local Euler (90, 0, 0) facing right
+//     Picture      SpriteRenderer + Animator, local Euler (90, -90, 0): the art's right-facing
+//                  figure points along the body's forward, where the cone looks and bullets fly
 //     Muzzle       where bullets appear
 //     Glow         ParticleSystem (the highlight)
 //     FieldOfView  FieldOfView + MeshFilter + MeshRenderer: the cone
@@ -59,6 +60,9 @@ public:
     float mapWidthMin = 0, mapWidthMax = 0;    // x range of patrol points (from the ground)
     float mapHeightMin = 0, mapHeightMax = 0;  // z range of patrol points
     float fastSpeed = 0;                       // the agent's editor speed: running
+    float fastAngularSpeed = 0;                // the agent's editor angular speed (degrees per second)
+    float fastAcceleration = 0;                // the agent's editor acceleration
+    bool running = true;                       // at running pace (the editor values); walking otherwise
     Ref<GameObject> player;                    // the player's body
     bool searchingForPlayer = true;            // patrolling, not engaged
     bool fasterPatrol = false;                 // alerted: keeps running until reset
@@ -86,6 +90,8 @@ public:
     // Run to a kill spot.
     void MoveToPosition(Vector3 pos);
     void MoveToRandomPosition();
+    // Walking pace is derived from the editor values each time, so any number of switches
+    // leaves the speeds exact: speed / 2.5, angular speed / 2, acceleration / 3.
     void SlowDownAgent();
     void SpeedUpAgent();
     void OnDead();

@@ -1,8 +1,10 @@
 #include "game/gameplay/FollowPlayer.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/StateDump.h"
+#include "engine/core/Screen.h"
 #include "engine/render/Camera.h"
 #include "game/core/DelayedCall.h"
 #include "game/core/EventDispatcher.h"
@@ -47,6 +49,23 @@ void FollowPlayer::OnDestroy() {
     SingletonFreeAlive<FollowPlayer>::OnDestroy();
 }
 
+float FollowPlayer::FitCameras() {
+    const float w = static_cast<float>(std::max(1, Screen::width));
+    const float hgt = static_cast<float>(std::max(1, Screen::height));
+    const float size = std::max(viewHeight * 0.5f, viewWidth * 0.5f * hgt / w);
+    // The mask camera must match the main camera pixel for pixel, so both get the same size.
+    for (Camera* cam : GetComponentsInChildren<Camera>()) cam->orthographicSize = size;
+    return size;
+}
+
+Rect FollowPlayer::ClearView(float x, float z, float orthographicSize) const {
+    const float aspect = static_cast<float>(std::max(1, Screen::width)) / static_cast<float>(std::max(1, Screen::height));
+    const float halfW = orthographicSize * aspect;
+    const float bottom = z - orthographicSize + std::fabs(offsetBanner);
+    const float top = z + orthographicSize - hudTopBand;
+    return {x - halfW, bottom, 2.0f * halfW, top - bottom};
+}
+
 void FollowPlayer::OnStartGame() {
     GameObject* g = GameObject::FindGameObjectWithTag("Ground");
     GameObject* p = GameObject::FindGameObjectWithTag("Player");
@@ -58,22 +77,27 @@ void FollowPlayer::OnStartGame() {
         return;
     }
     ground = g;
-    Camera* cam = Camera::main();
-    const float h = cam ? cam->orthographicSize : 0.0f;
+    const float h = FitCameras();
     const Vector3 gp = g->transform()->position();
     const Vector3 gs = g->transform()->localScale();
-    const float halfWidth = std::fabs(gs.x * 0.5f - h * 0.5f - 1.0f);
-    const float halfDepth = std::fabs(gs.z * 0.5f - h / 6.0f - 11.0f);
-    cameraBoundaryMax.x = gp.x + halfWidth;
-    cameraBoundaryMin.x = gp.x - halfWidth;
-    cameraBoundaryMax.y = offsetBanner + gp.z + halfDepth;
-    cameraBoundaryMin.y = offsetBanner + gp.z - halfDepth;
+    // The clear band of a camera at the ground's centre; the rig may move until the band's
+    // edges meet the ground's edges, or stays centred on an axis where the band is larger.
+    const Rect band = ClearView(gp.x, gp.z, h);
+    auto range = [](float groundMin, float groundMax, float bandMin, float bandMax, float centre, float& lo,
+                    float& hi) {
+        lo = centre + (groundMin - bandMin);
+        hi = centre + (groundMax - bandMax);
+        if (lo > hi) lo = hi = (lo + hi) * 0.5f;
+    };
+    const float hx = std::fabs(gs.x) * 0.5f;
+    const float hz = std::fabs(gs.z) * 0.5f;
+    range(gp.x - hx, gp.x + hx, band.xMin(), band.xMax(), gp.x, cameraBoundaryMin.x, cameraBoundaryMax.x);
+    range(gp.z - hz, gp.z + hz, band.yMin(), band.yMax(), gp.z, cameraBoundaryMin.y, cameraBoundaryMax.y);
 
-    offset = {gp.x, kHeight, gp.z};
     player = p;
     const Vector3 pp = p->transform()->position();
-    nextPos = {ClampRange(pp.x + offset.x, cameraBoundaryMin.x, cameraBoundaryMax.x), pp.y + offset.y,
-               ClampRange(pp.z + offset.z, cameraBoundaryMin.y, cameraBoundaryMax.y)};
+    nextPos = {ClampRange(pp.x, cameraBoundaryMin.x, cameraBoundaryMax.x), pp.y + kHeight,
+               ClampRange(pp.z, cameraBoundaryMin.y, cameraBoundaryMax.y)};
     transform()->SetPosition(nextPos);
     velocity = {};
     offset = {0, kHeight, 0};
@@ -117,7 +141,18 @@ void FollowPlayer::LateUpdate() {
             }
         }
         tempEnemy = nearest;
-        if (best < multipleTargetDistance) f = (pp + nearest->transform()->position()) * 0.5f;
+        if (best < multipleTargetDistance) {
+            f = (pp + nearest->transform()->position()) * 0.5f;
+            // The pull never takes the player out of the clear band: on a narrow screen the
+            // midpoint of a guard 12 units away would.
+            const float h = FitCameras();
+            const Rect view = ClearView(0, 0, h);
+            const float mx = std::max(0.0f, view.width * 0.5f - playerMargin);
+            f.x = std::clamp(f.x, pp.x - mx, pp.x + mx);
+            const float above = std::max(0.0f, view.yMax() - playerMargin);   // band top over the camera
+            const float below = std::max(0.0f, -view.yMin() - playerMargin);  // band bottom under it
+            f.z = std::clamp(f.z, pp.z - above, pp.z + below);
+        }
     }
     f = f + Vector3{offset.x, offset.y, 0};
     nextPos = Clamped(f);

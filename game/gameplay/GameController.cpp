@@ -9,6 +9,7 @@
 #include "game/core/EventDispatcher.h"
 #include "game/core/EventKey.h"
 #include "game/core/PoolExtensions.h"
+#include "game/core/PoolManager.h"
 #include "game/data/SaveData.h"
 #include "game/gameplay/AudioManager.h"
 
@@ -37,8 +38,12 @@ Json DumpState() {
 }
 }  // namespace
 
-void GameController::Delay(float seconds, std::function<void()> fn) {
-    DelayedCall::After(seconds, std::move(fn));
+void GameController::Delay(float seconds, std::function<void(GameController&)> fn) {
+    Ref<GameController> self(this);
+    const unsigned epoch = levelEpoch_;
+    DelayedCall::After(seconds, [self, epoch, fn = std::move(fn)] {
+        if (self && self->levelEpoch_ == epoch) fn(*self);
+    });
 }
 
 void GameController::Pulse() {
@@ -88,6 +93,9 @@ std::string GameController::LevelAssetPath(int fileNumber) {
 }
 
 void GameController::SpawnLevel(int level) {
+    // A new level starts unpaused and owns no delay of the one before.
+    ++levelEpoch_;
+    IsPause = false;
     const int file = LevelFileNumber(level);
     currentLevel = level;
     const std::string path = LevelAssetPath(file);
@@ -107,10 +115,9 @@ void GameController::SpawnLevel(int level) {
     EventDispatcher::Instance()->Dispatch(EventKey::StartNewGame{enemyCondition, fog});
     isStart = true;
     if (fog) {
-        Ref<GameController> self(this);
-        Delay(kFogDelay, [self] {
+        Delay(kFogDelay, [](GameController& gc) {
             EventDispatcher::Instance()->Dispatch(EventKey::ActiveFog{});
-            if (self) self->IsPause = true;
+            gc.IsPause = true;
         });
     }
 }
@@ -121,10 +128,7 @@ void GameController::OnHitEnemy() {
     if (AudioManager* audio = AudioManager::Instance()) audio->DeathSound();
     if (enemyCount == enemyCondition) {
         isFinish = true;
-        Ref<GameController> self(this);
-        Delay(kWinDelay, [self] {
-            if (self) self->WinStep();
-        });
+        Delay(kWinDelay, [](GameController& gc) { gc.WinStep(); });
     }
 }
 
@@ -156,9 +160,8 @@ void GameController::OnPlayerDie() {
     if (AudioManager* audio = AudioManager::Instance()) audio->DeathSound();
     isFinish = true;
     isStart = false;
-    Ref<GameController> self(this);
-    Delay(kLoseDelay, [self] {
-        if (self) EventDispatcher::Instance()->Dispatch(EventKey::EndGame{false, self->takenDamage});
+    Delay(kLoseDelay, [](GameController& gc) {
+        EventDispatcher::Instance()->Dispatch(EventKey::EndGame{false, gc.takenDamage});
     });
 }
 
@@ -174,9 +177,13 @@ void GameController::OnRetry() {
 }
 
 void GameController::Clear() {
+    ++levelEpoch_;
     isFinish = false;
     immortal = false;
+    IsPause = false;
     if (levelGO) DestroyImmediate(levelGO->gameObject());
+    // Bullets in flight and slash effects were spawned by the level: back into the pool.
+    if (PoolManager::Initialized()) PoolManager::Instance()->RecycleAll();
     enemyCount = 0;
     isStart = false;
     takenDamage = false;

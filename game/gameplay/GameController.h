@@ -2,8 +2,10 @@
 // start, counts kills against the level's condition, decides win and loss after fixed
 // delays, banks keys and unlocks the next level on a win, and resets on Clear().
 //
-// Delays run on the unscaled clock (DelayedCall) and are not cancelled when the level is
-// left: they act on whatever state is current when they fire.
+// Delays run on the unscaled clock (DelayedCall) and belong to the level that started them:
+// Clear() and the next SpawnLevel() void every pending win, loss and fog delay, so a level
+// that has been left can neither win, lose, restart nor pause anything. A win step that has
+// already run stays banked.
 #pragma once
 
 #include <functional>
@@ -77,9 +79,14 @@ public:
     void Start() override;
     void OnDestroy() override;
 
+    // Counts level changes (Clear and SpawnLevel); a delay runs only if none came in between.
+    unsigned levelEpoch() const { return levelEpoch_; }
+
 private:
     void WinStep();
-    static void Delay(float seconds, std::function<void()> fn);
+    // Runs `fn` after `seconds` unless the level is cleared or replaced in the meantime.
+    void Delay(float seconds, std::function<void(GameController&)> fn);
     static void Pulse();
     std::string loadedLevelPath_;
+    unsigned levelEpoch_ = 0;
 };

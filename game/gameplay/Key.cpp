@@ -35,6 +35,7 @@ void Key::OnDisable() {
 }
 
 void Key::RetryLevel() {
+    if (!thrownOut) return;
     if (GameController* gc = GameController::Instance()) gc->SetTempKeyInLevel(gc->TempKeyInLevel() + 1);
     StopBeingPickup();
     Ref<Key> self(this);

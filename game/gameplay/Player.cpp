@@ -9,11 +9,13 @@
 #include "engine/render/Material.h"
 #include "engine/tween/Ease.h"
 #include "engine/tween/TransformTweens.h"
+#include "engine/tween/TweenService.h"
 #include "game/core/DelayedCall.h"
 #include "game/core/EventDispatcher.h"
 #include "game/data/SaveData.h"
 #include "game/gameplay/AudioManager.h"
 #include "game/gameplay/GameController.h"
+#include "game/gameplay/Key.h"
 
 // The guards and pickups are separate components; the player calls into them when they exist.
 #if __has_include("game/gameplay/Enemy.h")
@@ -258,15 +260,18 @@ bool Player::CheckNearestEnemy() {
         .OnComplete([self, target] {
             if (!self) return;
             if (self->agent) self->agent->SetIsStopped(false);
-            auto& list = self->listEnemy;
-            for (auto it = list.begin(); it != list.end(); ++it)
-                if (it->get() == target.get()) {
-                    list.erase(it);
-                    break;
-                }
-            self->enemyNearest = nullptr;
+            self->DropLungeTarget(target.get());
         });
     return true;
+}
+
+void Player::DropLungeTarget(GameObject* guard) {
+    for (auto it = listEnemy.begin(); it != listEnemy.end(); ++it)
+        if (it->get() == guard) {
+            listEnemy.erase(it);
+            break;
+        }
+    enemyNearest = nullptr;
 }
 
 Routine Player::ChaseEnemy(Ref<GameObject> enemy) {
@@ -313,6 +318,10 @@ void Player::PushBack(GameObject* shield) {
     GameObject* b = body();
     if (b && agent) {
         agent->SetIsStopped(true);
+        // The push-back wins over a lunge still under way (the lunge lasts longer and would
+        // otherwise carry the player on to the guard's spot).
+        // As a finished lunge does, a cut-short one takes its guard off the lunge list.
+        if (TweenService::Kill(b->transform()) > 0 && enemyNearest) DropLungeTarget(enemyNearest.get());
         Vector3 p = b->transform()->position();
         Vector3 away = p - shield->transform()->position();
         away.y = 0;  // the push stays on the floor
@@ -455,7 +464,10 @@ void Player::ThrowOutTokens(int tokenCount) {
     gc->SetTempGemInLevel(0);
     int keys = gc->TempKeyInLevel();
     if (key)
-        for (int i = 0; i < keys; ++i) Instantiate(*key.asset, here, Quaternion::identity(), parent);
+        for (int i = 0; i < keys; ++i) {
+            GameObject* copy = Instantiate(*key.asset, here, Quaternion::identity(), parent);
+            if (Key* k = copy ? copy->GetComponent<Key>() : nullptr) k->thrownOut = true;
+        }
     gc->SetTempKeyInLevel(0);
 }
 
@@ -512,7 +524,9 @@ void Player::OnActiveFOG() {
         GameObject* fog = self->FOG.get();
         fog->SetActive(true);
         fog->transform()->SetLocalScale(Vector3::one() * kFogOpenScale);
-        DOScale(fog->transform(), kFogHoleScale, kFogScaleSeconds).SetEase(Ease::Flash).OnComplete([] {
+        // The pause belongs to this player's level: once it is gone the callback does nothing.
+        DOScale(fog->transform(), kFogHoleScale, kFogScaleSeconds).SetEase(Ease::Flash).OnComplete([self] {
+            if (!self) return;
             if (GameController* gc = Controller()) gc->IsPause = false;
         });
     });
@@ -521,7 +535,9 @@ void Player::OnActiveFOG() {
 void Player::OnDeactiveFOG() {
     if (!FOG) return;
     Ref<GameObject> fog = FOG;
-    DOScale(FOG->transform(), kFogOpenScale, kFogScaleSeconds).SetEase(Ease::Flash).OnComplete([fog] {
+    Ref<Player> self(this);
+    DOScale(FOG->transform(), kFogOpenScale, kFogScaleSeconds).SetEase(Ease::Flash).OnComplete([self, fog] {
+        if (!self) return;
         if (GameController* gc = Controller()) gc->ResumeGame();
         if (fog) fog->SetActive(false);
     });

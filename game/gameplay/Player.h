@@ -73,6 +73,8 @@ public:
     Color lastColor = Color::white();
     std::vector<Ref<GameObject>> listEnemy;  // dash candidates: guard bodies
     Ref<GameObject> enemyNearest;
+    // Takes a guard off the lunge list and forgets the nearest guard (the end of a lunge).
+    void DropLungeTarget(GameObject* guard);
 
     // The most recently created player.
     static Ref<Player> instance;

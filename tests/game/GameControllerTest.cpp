@@ -271,9 +271,93 @@ TEST_F(GameControllerTest, ClearDestroysTheLevelAtOnceAndResetsItsState) {
     EXPECT_FALSE(gc->IsStart() || gc->IsFinish() || gc->Immortal() || gc->TakenDamage());
     EXPECT_EQ(gc->TempGemInLevel(), 0);
     EXPECT_EQ(gc->TempKeyInLevel(), 0);
-    EXPECT_TRUE(gc->IsPause);  // left as it is
+    EXPECT_FALSE(gc->IsPause);  // a left level pauses nothing
     EXPECT_EQ(gc->CurrentLevel(), 0);
     gc->Clear();  // twice is harmless
+}
+
+// A level that has been left owns nothing any more: its pending win, loss and fog delays do
+// nothing, whether the player went home (Clear) or straight into another level.
+TEST_F(GameControllerTest, LeavingALevelVoidsItsPendingDelays) {
+    struct Case {
+        const char* name;
+        int level;
+        std::function<void()> act;  // what happened before leaving
+        float leaveAfter;
+        bool respawn;  // leave by starting level index 0 again
+    };
+    auto win = [this] {
+        gc->OnCollectKey();
+        Kill();
+        Kill();
+    };
+    auto die = [this] { gc->OnPlayerDie(); };
+    auto nothing = [] {};
+    for (const Case& c : {Case{"home 0.9 s after the winning kill", 0, win, 0.9f, false},
+                          Case{"new level 0.9 s after the winning kill", 0, win, 0.9f, true},
+                          Case{"home 1.4 s after a death", 0, die, 1.4f, false},
+                          Case{"new level 1.4 s after a death", 0, die, 1.4f, true},
+                          Case{"fog level left before its intro", 1, nothing, 0.05f, false},
+                          Case{"fog level replaced before its intro", 1, nothing, 0.05f, true},
+                          Case{"fog level left during its intro", 1, nothing, 0.5f, false}}) {
+        SCOPED_TRACE(c.name);
+        SaveData::SetLevelUnlocked(0);
+        SaveData::SetKey(0);
+        gc->Clear();
+        ends.clear();
+        fogs = 0;
+        const int cleared = AudioManager::Instance()->Played("clearedSound");
+        gc->SpawnLevel(c.level);
+        c.act();
+        RunFor(c.leaveAfter);
+        const int fogsBefore = fogs;
+        gc->Clear();
+        EXPECT_FALSE(gc->IsPause);
+        if (c.respawn) gc->SpawnLevel(0);
+        RunFor(2.0f);
+        EXPECT_TRUE(ends.empty());
+        EXPECT_EQ(fogs, fogsBefore);
+        EXPECT_FALSE(gc->IsPause);
+        EXPECT_EQ(SaveData::LevelUnlocked(), 0);
+        EXPECT_EQ(SaveData::Key(), 0);
+        EXPECT_EQ(AudioManager::Instance()->Played("clearedSound"), cleared);
+        EXPECT_FALSE(gc->IsFinish());
+        EXPECT_EQ(gc->IsStart(), c.respawn);
+    }
+}
+
+TEST_F(GameControllerTest, AWinAlreadyBankedStaysBankedWhenTheLevelIsLeft) {
+    SaveData::SetKey(1);
+    gc->SpawnLevel(0);
+    gc->OnCollectKey();
+    Kill();
+    Kill();
+    RunFor(1.02f);
+    ASSERT_EQ(ends.size(), 1u);
+    gc->Clear();
+    RunFor(1.0f);
+    EXPECT_EQ(SaveData::LevelUnlocked(), 1);
+    EXPECT_EQ(SaveData::Key(), 2);
+    EXPECT_EQ(ends.size(), 1u);
+}
+
+// Bullets still flying and effects still playing came from the level: Clear puts them back.
+TEST_F(GameControllerTest, ClearRecyclesEverythingTheLevelSpawnedFromThePool) {
+    gc->SpawnLevel(0);
+    GameObject* effect = GameObject::Create("SlashEffect");
+    effect->SetActive(false);
+    std::vector<Ref<GameObject>> spawned;
+    for (int i = 0; i < 3; ++i)
+        spawned.emplace_back(PoolExtensions::Spawn(gc->bullet, Vector3(), Quaternion::identity(), true));
+    spawned.emplace_back(PoolExtensions::Spawn(effect, Vector3(), Quaternion::identity(), true));
+    for (auto& o : spawned) ASSERT_TRUE(o && o->activeSelf());
+    gc->Clear();
+    for (auto& o : spawned) {
+        ASSERT_TRUE(o) << "pooled copies are kept, not destroyed";
+        EXPECT_FALSE(o->activeSelf()) << o->name;
+    }
+    PoolManager* pm = PoolManager::Instance();
+    EXPECT_EQ(pm->PooledCount(pm->PrefabTemplate(gc->bullet)), GameController::kBulletPoolSize);
 }
 
 TEST_F(GameControllerTest, FogLevelPausesAfterItsIntroDelay) {

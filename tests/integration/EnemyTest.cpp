@@ -128,7 +128,9 @@ TEST_F(EnemyTest, WalksAtTwoFifthsOfItsSpeedAndSwitchesOnlyOnce) {
     EXPECT_EQ(g->player.get(), Child("Target"));
 }
 
-TEST_F(EnemyTest, PatrolPointsStayOnTheGroundAndThePictureFacesThem) {
+// The picture shows the guard facing where its body looks: where the cone points, where it
+// walks and where its bullets fly, whichever way it has turned.
+TEST_F(EnemyTest, PatrolPointsStayOnTheGroundAndThePictureFacesWhereTheBodyLooks) {
     ASSERT_TRUE(SpawnFixture("Guards_Sight"));
     Enemy* g = Guard("Guard");
     ASSERT_TRUE(g);
@@ -137,10 +139,16 @@ TEST_F(EnemyTest, PatrolPointsStayOnTheGroundAndThePictureFacesThem) {
         g->MoveToRandomPosition();
         Vector3 p = g->randomPos;
         EXPECT_TRUE(p.x >= -10 && p.x <= 10 && p.z >= -10 && p.z <= 10 && p.y == 0);
-        Quaternion q = g->spriteEnemy->transform()->localRotation();
-        bool right = p.x > g->transform()->position().x;
-        Quaternion want = right ? Quaternion::Euler(90, 0, 0) : Quaternion::Euler(260, -90, -90);
-        EXPECT_LT(Quaternion::Angle(q, want), 0.1f) << i;
+        g->transform()->SetRotation(Quaternion::Euler(0, 37.0f * static_cast<float>(i), 0));
+        Frames(1);
+        Vector3 art = g->spriteEnemy->transform()->right();  // the art's figure faces its +x
+        art.y = 0;
+        Vector3 look = g->transform()->forward();
+        EXPECT_LT(Vector3::Angle(art, look), 1.0f) << i;
+        EXPECT_LT(Vector3::Angle(g->fieldOfView->transform()->forward(), look), 1.0f);
+        Vector3 muzzle = g->bulletTransform->position() - g->transform()->position();
+        muzzle.y = 0;
+        EXPECT_LT(Vector3::Angle(muzzle, look), 1.0f);
     }
 }
 

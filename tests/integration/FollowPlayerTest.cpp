@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "GameFixture.h"
+#include "engine/core/Screen.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/Shader.h"
 #include "game/core/EventDispatcher.h"
@@ -43,45 +44,74 @@ protected:
     static GameObject* Guard() { return GameObject::Find("Guard"); }
 };
 
-// Ground 30 × 40 at the origin, camera half height 10:
-// x in ±|15 - 5 - 1| = ±9, z in -1.5 ± |20 - 10/6 - 11| = [-8.83, 5.83].
-TEST_F(FollowPlayerTest, BoundsComeFromTheGroundTheCameraSizeAndTheBanner) {
-    Spawn(0);
-    FollowPlayer* rig = FollowPlayer::Instance();
-    EXPECT_TRUE(rig->isActive);
-    EXPECT_NEAR(rig->cameraBoundaryMax.x, 9.0f, 1e-4f);
-    EXPECT_NEAR(rig->cameraBoundaryMin.x, -9.0f, 1e-4f);
-    EXPECT_NEAR(rig->cameraBoundaryMax.y, -1.5f + 7.3333f, 1e-3f);
-    EXPECT_NEAR(rig->cameraBoundaryMin.y, -1.5f - 7.3333f, 1e-3f);
-    EXPECT_EQ(rig->offset, (Vector3{0, 5, 0}));
+// Ground 30 × 40 at the origin. The cameras show at least 11.25 × 20 units; the HUD covers
+// the top 4 units of the view and the banner the bottom 1.5, and every edge of the ground can
+// meet the edge of what is left.
+TEST_F(FollowPlayerTest, TheRectangleLetsEveryGroundEdgeReachTheClearBand) {
+    struct Case {
+        int w, h;
+        float size, minX, maxX, minZ, maxZ;
+    };
+    // 9:16: size 10, half width 5.625, clear band from -8.5 to +6 around the rig.
+    // 9:19.5: size 12.1875 (the width is kept), clear band from -10.6875 to +8.1875.
+    for (Case c : {Case{1080, 1920, 10, -9.375f, 9.375f, -11.5f, 14}, Case{1080, 2340, 12.1875f, -9.375f, 9.375f,
+                                                                          -9.3125f, 11.8125f}}) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+        Screen::width = c.w;
+        Screen::height = c.h;
+        GameController::Instance()->Clear();
+        Spawn(0);
+        FollowPlayer* rig = FollowPlayer::Instance();
+        EXPECT_TRUE(rig->isActive);
+        EXPECT_NEAR(Camera::main()->orthographicSize, c.size, 1e-4f);
+        for (Camera* cam : rig->GetComponentsInChildren<Camera>()) EXPECT_EQ(cam->orthographicSize, c.size);
+        EXPECT_NEAR(rig->cameraBoundaryMin.x, c.minX, 1e-3f);
+        EXPECT_NEAR(rig->cameraBoundaryMax.x, c.maxX, 1e-3f);
+        EXPECT_NEAR(rig->cameraBoundaryMin.y, c.minZ, 1e-3f);
+        EXPECT_NEAR(rig->cameraBoundaryMax.y, c.maxZ, 1e-3f);
+        EXPECT_EQ(rig->offset, (Vector3{0, 5, 0}));
+        // The band of the rig at its extremes ends exactly on the ground's edges.
+        EXPECT_NEAR(rig->ClearView(c.minX, c.minZ, c.size).xMin(), -15.0f, 1e-3f);
+        EXPECT_NEAR(rig->ClearView(c.maxX, c.maxZ, c.size).yMax(), 20.0f, 1e-3f);
+        EXPECT_NEAR(rig->ClearView(c.minX, c.minZ, c.size).yMin(), -20.0f, 1e-3f);
+    }
 }
 
-TEST_F(FollowPlayerTest, NarrowGroundStillGivesAPositiveHalfWidth) {
+// A ground smaller than the clear band on an axis is centred in it on that axis.
+TEST_F(FollowPlayerTest, ASmallGroundIsCentredInTheClearBand) {
     Spawn(0);
     GameObject* ground = GameObject::FindGameObjectWithTag("Ground");
-    ground->transform()->SetLocalScale({6, 1, 40});  // 3 < 10 * 0.5 + 1
-    FollowPlayer::Instance()->OnStartGame();
-    EXPECT_NEAR(FollowPlayer::Instance()->cameraBoundaryMax.x, 3.0f, 1e-4f);  // |3 - 5 - 1|
-    EXPECT_NEAR(FollowPlayer::Instance()->cameraBoundaryMin.x, -3.0f, 1e-4f);
+    ground->transform()->SetLocalScale({6, 1, 10});
+    FollowPlayer* rig = FollowPlayer::Instance();
+    rig->OnStartGame();
+    EXPECT_EQ(rig->cameraBoundaryMin.x, 0.0f);
+    EXPECT_EQ(rig->cameraBoundaryMax.x, 0.0f);
+    EXPECT_NEAR(rig->cameraBoundaryMin.y, 1.25f, 1e-4f);  // band -7.25 .. +7.25 around the ground's ±5
+    EXPECT_NEAR(rig->cameraBoundaryMax.y, 1.25f, 1e-4f);
 }
 
-// A guard 12 units away centres the view between the two; at 13 the view holds the player.
+// A guard nearer than 13 units pulls the view towards the midpoint, but never so far that the
+// player comes nearer than 2 units to the clear band's edge: sideways on a 9:16 screen the
+// midpoint of a guard 12 units away would put the player off screen.
 TEST_F(FollowPlayerTest, ARegularGuardNearerThanThirteenPullsTheView) {
     struct Case {
-        float guardX;
-        float expectX;
+        Vector3 guard;
+        float expectX, expectZ;
         const char* tag;
     };
-    for (Case c : {Case{12, 6, "Enemy"}, Case{13, 0, "Enemy"}, Case{12, 0, "EnemyShield"}, Case{12, 0, "EnemyBonus"}}) {
-        SCOPED_TRACE(std::string(c.tag) + " at " + std::to_string(c.guardX));
+    for (Case c : {Case{{0, 0, 12}, 0, 6, "Enemy"}, Case{{0, 0, 13}, 0, 0, "Enemy"}, Case{{12, 0, 0}, 3.625f, 0, "Enemy"},
+                   Case{{0, 0, -12}, 0, -4.0f, "Enemy"}, Case{{0, 0, 12}, 0, 0, "EnemyShield"},
+                   Case{{0, 0, 12}, 0, 0, "EnemyBonus"}}) {
+        SCOPED_TRACE(std::string(c.tag) + " at " + std::to_string(c.guard.x) + "," + std::to_string(c.guard.z));
         GameController::Instance()->Clear();
         Spawn(0);
         Guard()->tag = c.tag;
-        Guard()->transform()->SetPosition({c.guardX, 0, 0});
+        Guard()->transform()->SetPosition(c.guard);
         Seconds(2.0f);
         const Vector3 p = Body()->transform()->position();
         EXPECT_NEAR(p.x, 0.0f, 0.05f);  // the player stands still
         EXPECT_NEAR(RigPos().x, c.expectX, 0.02f);
+        EXPECT_NEAR(RigPos().z, c.expectZ, 0.02f);
         EXPECT_NEAR(RigPos().y, p.y + 5.0f, 0.02f);
     }
 }
@@ -150,6 +180,64 @@ TEST_F(FollowPlayerTest, SmoothingIsCriticallyDampedAndNeverOvershoots) {
         last = 10.0f - x.x;
     }
     EXPECT_NEAR(x.x, 10.0f, 1e-3f);
+}
+
+}  // namespace
+
+// ---- the real levels ----
+
+namespace {
+
+class LevelFramingTest : public nbtest::GameFixture {};
+
+// Every level, on a 9:16 and a 19.5:9 phone: with the player in each corner of the ground the
+// view the rig heads for shows that corner and the player clear of the HUD and the banner,
+// guards pulling included; and nothing a player must see lies off the ground.
+TEST_F(LevelFramingTest, EveryCornerOfEveryLevelComesIntoTheClearBand) {
+    LoadGameScene();
+    Frames(1);
+    GameController* gc = GameController::Instance();
+    FollowPlayer* rig = FollowPlayer::Instance();
+    ASSERT_TRUE(gc && rig);
+    for (auto [w, h] : {std::pair{1080, 1920}, std::pair{1080, 2340}}) {
+        Screen::width = w;
+        Screen::height = h;
+        for (int level = 0; level < 50; ++level) {
+            SCOPED_TRACE("level " + std::to_string(level + 1) + " at " + std::to_string(w) + "x" + std::to_string(h));
+            gc->Clear();
+            gc->SpawnLevel(level);
+            Frames(1);
+            gc->IsPause = true;  // guards and player hold still while the player is carried around
+            GameObject* ground = GameObject::FindGameObjectWithTag("Ground");
+            GameObject* body = GameObject::FindGameObjectWithTag("Player");
+            ASSERT_TRUE(ground && body);
+            const Vector3 gp = ground->transform()->position();
+            const Vector3 gs = ground->transform()->localScale();
+            const Rect floor{gp.x - gs.x * 0.5f, gp.z - gs.z * 0.5f, gs.x, gs.z};
+            for (const char* tag : {"Enemy", "EnemyShield", "EnemyBonus", "EnemyTut", "Key", "Token", "StepTut"})
+                for (GameObject* o : GameObject::FindGameObjectsWithTag(tag)) {
+                    const Vector3 p = o->transform()->position();
+                    EXPECT_TRUE(p.x >= floor.xMin() && p.x <= floor.xMax() && p.z >= floor.yMin() && p.z <= floor.yMax())
+                        << tag << " " << o->name << " at " << p.x << "," << p.z << " lies off the ground";
+                }
+            const float size = Camera::main()->orthographicSize;
+            for (Vector2 corner : {Vector2{floor.xMin(), floor.yMin()}, Vector2{floor.xMax(), floor.yMin()},
+                                   Vector2{floor.xMin(), floor.yMax()}, Vector2{floor.xMax(), floor.yMax()}}) {
+                const Vector2 toward{corner.x < gp.x ? 1.5f : -1.5f, corner.y < gp.z ? 1.5f : -1.5f};
+                body->transform()->SetPosition({corner.x + toward.x, 0, corner.y + toward.y});
+                Frames(1);
+                const Rect view = rig->ClearView(rig->nextPos.x, rig->nextPos.z, size);
+                const Vector3 p = body->transform()->position();
+                constexpr float eps = 1e-3f;
+                EXPECT_TRUE(corner.x >= view.xMin() - eps && corner.x <= view.xMax() + eps &&
+                            corner.y >= view.yMin() - eps && corner.y <= view.yMax() + eps)
+                    << "corner " << corner.x << "," << corner.y << " outside the view " << view.xMin() << ".."
+                    << view.xMax() << " x " << view.yMin() << ".." << view.yMax();
+                EXPECT_TRUE(p.x > view.xMin() && p.x < view.xMax() && p.z > view.yMin() && p.z < view.yMax())
+                    << "player at " << p.x << "," << p.z;
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -100,12 +100,21 @@ void IngamePanel::InitData(int enemyCondition, bool isLevelFOG) {
     if (countEnemy) countEnemy->text = std::to_string(enemyCount);
     ShowLevelCaption();
     if (GameController::Instance()->CurrentLevel() + 1 == 1) SetShown(groupTarget, false);
-    // A fix-light reveal or pulse left over from the previous level stops where it is.
+    // A lights-off sequence, fix-light reveal or pulse left over from the previous level
+    // stops where it is.
+    StopFogSequence();
+    if (isLevelFOG) ElectricOff();
+}
+
+void IngamePanel::StopFogSequence() {
+    tweenElectric.Kill(false);
     tweenButtonLight.Kill(false);
     tweenShow.Kill(false);
+    tweenElectric = {};
     tweenButtonLight = {};
     tweenShow = {};
-    if (isLevelFOG) ElectricOff();
+    if (fixLightButton) fixLightButton->gameObject()->SetActive(false);
+    if (groupElectric) groupElectric->gameObject()->SetActive(false);
 }
 
 void IngamePanel::ShowLevelCaption() {
@@ -186,6 +195,7 @@ void IngamePanel::ElectricOff() {
                                      .SetLoops(-1, LoopType::Yoyo);
     });
     s.SetLink(gameObject());
+    tweenElectric = s;
 }
 
 void IngamePanel::OnFixLight() {
@@ -198,6 +208,7 @@ void IngamePanel::OnFixLight() {
 
 void IngamePanel::OnGoHome() {
     Hide({});
+    StopFogSequence();
     UIManagerSystem::Instance()->ShowPanel("HomePanel", {}, UIManagerSystem::ShowType::KeepCurrent);
     GameController::Instance()->Clear();
 #ifdef NB_HAS_FOLLOW_PLAYER

@@ -49,6 +49,7 @@ public:
     bool doneTut = false;
     TweenHandle tweenButtonLight;
     TweenHandle tweenShow;
+    TweenHandle tweenElectric;  // the running lights-off sequence; it belongs to its level
 
     void Fields(FieldVisitor& v) override;
     void Awake() override;
@@ -66,6 +67,8 @@ public:
 
 private:
     void ShowLevelCaption();
+    // Stops the lights-off sequence, the fix-light reveal and its pulse, and hides both.
+    void StopFogSequence();
     void BlinkTargetGroup();
     bool listening_ = false;
 };
