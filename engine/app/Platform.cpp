@@ -10,6 +10,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Screen.h"
 #include "engine/device/DeviceSettings.h"
+#include "engine/services/ServiceSettings.h"
 #include "engine/device/ScreenSleep.h"
 #include "engine/device/SleepTimeout.h"
 #include "engine/input/Input.h"
@@ -21,6 +22,7 @@
 #include "engine/scene/World.h"
 #include "engine/assets/Prefab.h"
 #include "engine/assets/Resources.h"
+#include "engine/ui/AdOverlay.h"
 #include "engine/ui/UIQuery.h"
 #include "engine/ui/UISystem.h"
 
@@ -60,6 +62,7 @@ bool Platform::Init(const AppOptions& opts, std::string& error) {
     std::string settings = dataDir + "/settings.json";
     std::error_code ec;
     if (std::filesystem::exists(settings, ec)) DeviceSettings::Load(settings);
+    ServiceSettings::Load(settings, dataDir);
     if (opts.headless) {
         DeviceSettings s = DeviceSettings::Current();
         s.openUrls = false;  // a headless run never opens a browser
@@ -89,6 +92,12 @@ bool Platform::Init(const AppOptions& opts, std::string& error) {
     }
     UISystem::Install();
     InputScript::SetClickHandler([](const std::string& path) {
+        bool adPath = false;
+        bool closed = AdOverlay::ClickPath(path, adPath);
+        if (adPath) {
+            if (!closed) Debug::LogWarning("click on '" + path + "' failed: no full-screen ad is showing");
+            return closed;
+        }
         auto r = UIQuery::Click(path);
         if (!r.ok) Debug::LogWarning("click on '" + path + "' failed: " + r.reason);
         return r.ok;

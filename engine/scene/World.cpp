@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "engine/core/MainThread.h"
 #include "engine/core/Time.h"
 #include "engine/routine/Routine.h"
 
@@ -47,6 +48,7 @@ void World::Reset() {
     w.fixedAccumulator_ = 0;
     w.batchDepth_ = 0;
     w.batchWake_.clear();
+    MainThread::Clear();
     for (auto& [id, fn] : w.resetHooks_) Safe(nullptr, "reset hook", fn);
     Time::Reset();
 }
@@ -81,6 +83,7 @@ void World::RunSystems(Phase p) {
 }
 
 GameObject* World::CreateObject(const std::string& name) {
+    MainThread::Check("World::CreateObject");
     auto go = std::unique_ptr<GameObject>(new GameObject());
     GameObject* raw = go.get();
     raw->name = name;
@@ -193,6 +196,7 @@ void World::OnEnabledChanged(Behaviour* b, bool nowEnabled) {
 }
 
 void World::Destroy(Object* obj, float delay) {
+    MainThread::Check("World::Destroy");
     if (!obj) return;
     obj->destroyRequested_ = true;
     destroyQueue_.push_back({obj->handle(), Time::time + std::max(0.0f, delay)});
@@ -200,6 +204,7 @@ void World::Destroy(Object* obj, float delay) {
 }
 
 void World::DestroyImmediate(Object* obj) {
+    MainThread::Check("World::DestroyImmediate");
     if (!obj) return;
     if (auto* go = dynamic_cast<GameObject*>(obj)) {
         if (!go->alive_) return;
@@ -313,6 +318,7 @@ void World::DontDestroyOnLoad(GameObject* go) {
 }
 
 void World::LoadScene(const std::string& name) {
+    MainThread::Check("World::LoadScene");
     if (inFrame_)
         pendingScene_ = name;
     else
@@ -320,6 +326,7 @@ void World::LoadScene(const std::string& name) {
 }
 
 bool World::LoadSceneNow(const std::string& name) {
+    MainThread::Check("World::LoadSceneNow");
     std::vector<GameObject*> roots;
     for (GameObject* go : order_)
         if (go && go->alive_ && !go->transform()->parent() && !go->persistent_) roots.push_back(go);
@@ -375,6 +382,7 @@ void World::Compact() {
 }
 
 void World::Frame(float unscaledDt) {
+    MainThread::Check("World::Frame");
     inFrame_ = true;
     Time::frameCount++;
     Time::unscaledDeltaTime = unscaledDt;
@@ -439,6 +447,8 @@ void World::Frame(float unscaledDt) {
         if (b->started_ && b->isActiveAndEnabled()) Safe(b, "LateUpdate", [&] { b->LateUpdate(); });
     });
     RunSystems(Phase::LateUpdate);
+    // Work handed over by worker threads (ad and analytics callbacks) lands before drawing.
+    MainThread::RunQueued();
     RunSystems(Phase::Render);
     routines_->Tick(true);
 

@@ -9,7 +9,8 @@
 //   4. Update
 //   5. routines waiting for the next frame or for seconds; delayed calls (Invoke)
 //   6. Phase::Tween systems
-//   7. LateUpdate, then Phase::LateUpdate systems
+//   7. LateUpdate, then Phase::LateUpdate systems, then the actions queued for the main thread
+//      (MainThread::Enqueue)
 //   8. Phase::Render systems
 //   9. routines waiting for the end of the frame
 //  10. deferred destroys, a requested scene load, then Phase::EndOfFrame systems

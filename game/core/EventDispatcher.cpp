@@ -2,12 +2,16 @@
 
 #include <string>
 
+#include "engine/core/MainThread.h"
+
 ::IntEventObserver& EventDispatcher::IntEventObserver() {
+    nb::MainThread::Check("EventDispatcher (integer events)");
     if (!intEventObserver) intEventObserver = std::make_shared<::IntEventObserver>();
     return *intEventObserver;
 }
 
 ::ParamsEventObserver& EventDispatcher::ParamsEventObserver() {
+    nb::MainThread::Check("EventDispatcher");
     if (!paramsEventObserver) paramsEventObserver = std::make_shared<::ParamsEventObserver>();
     return *paramsEventObserver;
 }

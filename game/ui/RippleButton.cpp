@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "game/ui/AdsBridge.h"
+#include "game/ads/AdsManager.h"
 
 NB_REGISTER_COMPONENT(RippleButton);
 
@@ -56,7 +56,9 @@ Routine RippleButton::IEPress() {
 
 void RippleButton::Continue() {
     Ref<RippleButton> self(this);
-    AdsBridge::ShowRewarded(
+    AdsManager* ads = AdsManager::Instance();
+    if (!ads) return;
+    ads->ShowRewarded(
         [self] {
             if (self) self->Continuefunc();
         },

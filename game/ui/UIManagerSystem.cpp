@@ -3,7 +3,7 @@
 #include "engine/core/StateDump.h"
 #include "engine/tween/Tween.h"
 #include "game/core/EventDispatcher.h"
-#include "game/ui/AdsBridge.h"
+#include "game/ads/AdsManager.h"
 
 // Screens are built alongside the coordinator; a screen class that is not in this build is
 // shown by name, which ends in the manager's missing-template error like a missing asset.
@@ -63,7 +63,7 @@ void UIManagerSystem::StartNewGame(const EventKey::StartNewGame& data) {
 void UIManagerSystem::FisnishLevel(const EventKey::EndGame& data) {
     HideAll();
     ShowResult(data.isWin);  // with an empty stack the show type makes no difference
-    AdsBridge::ShowInterstitial({});
+    if (AdsManager* ads = AdsManager::Instance()) ads->ShowInterstitial({});
 }
 
 void UIManagerSystem::ShowResult(bool isWin) {

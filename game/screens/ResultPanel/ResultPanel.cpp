@@ -4,6 +4,7 @@
 
 #include "engine/tween/TransformTweens.h"
 #include "engine/tween/Tween.h"
+#include "game/ads/AdsManager.h"
 #include "game/core/EventDispatcher.h"
 #include "game/core/EventKey.h"
 #include "game/data/SaveData.h"
@@ -11,7 +12,6 @@
 #include "game/gameplay/GameController.h"
 #include "game/screens/HomePanel/HomePanel.h"
 #include "game/screens/IngamePanel/IngamePanel.h"
-#include "game/ui/AdsBridge.h"
 #include "game/ui/UIManagerSystem.h"
 
 NB_REGISTER_COMPONENT(ResultPanel);
@@ -234,7 +234,9 @@ void ResultPanel::OnCollectX2() {
     ClickSound();
     Ref<ResultPanel> self(this);
     // The reward runs only when an ad reports it; with no ad nothing changes here.
-    AdsBridge::ShowRewarded(
+    AdsManager* ads = AdsManager::Instance();
+    if (!ads) return;
+    ads->ShowRewarded(
         [self] {
             if (self) self->Reward2x();
         },
