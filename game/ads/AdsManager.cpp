@@ -129,24 +129,14 @@ void AdsManager::CountAppOpenGuard(int& count, int limit) {
 }
 
 void AdsManager::ShowInterstitial(const std::vector<std::string>& placementName) {
-    if (HasInterstitial())
-        CountAppOpenGuard(InterstitialCount, AdsRemoteSettings::Instance().AppOpenAfterXInterstitials);
-    if (AdConstants::AdsRemoved()) return;
-    if (!ReadyForNextInterstitial()) return;
-    AnalyticsManager::PlacementName = placementName;
-    if (!InternetSpeed) return;
-    Ref<AdsManager> self(this);
-    InternetSpeed->CheckPings([self](bool good) {
-        if (!self) return;
-        self->ExtendInterstitialTime();
-        if (good && self->Applovin && self->Applovin->HasInterstitial(true))
-            self->Applovin->ShowInterstitial();
-        else if (self->Admob && self->Admob->HasInterstitial(true))
-            self->Admob->ShowInterstitial();
-    });
+    RequestInterstitial(placementName, true);
 }
 
 void AdsManager::ShowInterstitial_Static(const std::vector<std::string>& placementName) {
+    RequestInterstitial(placementName, false);
+}
+
+void AdsManager::RequestInterstitial(const std::vector<std::string>& placementName, bool mediation) {
     if (HasInterstitial())
         CountAppOpenGuard(InterstitialCount, AdsRemoteSettings::Instance().AppOpenAfterXInterstitials);
     if (AdConstants::AdsRemoved()) return;
@@ -154,10 +144,14 @@ void AdsManager::ShowInterstitial_Static(const std::vector<std::string>& placeme
     AnalyticsManager::PlacementName = placementName;
     if (!InternetSpeed) return;
     Ref<AdsManager> self(this);
-    InternetSpeed->CheckPings([self](bool) {
+    InternetSpeed->CheckPings([self, mediation](bool good) {
         if (!self) return;
         self->ExtendInterstitialTime();
-        if (self->Admob && self->Admob->HasInterstitial(true)) self->Admob->ShowInterstitial();
+        // Without mediation the check's answer is ignored and only AdMob is asked.
+        if (mediation && good && self->Applovin && self->Applovin->HasInterstitial(true))
+            self->Applovin->ShowInterstitial();
+        else if (self->Admob && self->Admob->HasInterstitial(true))
+            self->Admob->ShowInterstitial();
     });
 }
 

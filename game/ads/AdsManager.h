@@ -111,6 +111,7 @@ public:
 private:
     nb::Routine IEStartup();
     void CountAppOpenGuard(int& count, int limit);
+    void RequestInterstitial(const std::vector<std::string>& placementName, bool mediation);
     bool maxBannerWasActive_ = false, admobBannerWasActive_ = false, mrecWasActive_ = false;
     bool rewardShowing_ = false;  // a rewarded video is on screen
     bool rewardEarned_ = false;   // ...and has earned its reward
