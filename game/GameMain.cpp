@@ -16,6 +16,7 @@ void GameMain::Install(const nb::AppOptions& opts) {
     nb::Application::SetGameSetup([](const nb::AppOptions& o, std::string& error) {
         AutoplayBot::Options bo;
         bo.trace = o.verbose;
+        bo.report = o.report;
         if (!o.levels.empty() && !AutoplayBot::ParseLevels(o.levels, bo.first, bo.last, error)) return false;
         // The bot's starting save: the progress a player who reached the first level would have.
         AutoplayBot::WriteStartingSave(bo.first);

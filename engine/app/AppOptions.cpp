@@ -29,7 +29,8 @@ std::string AppUsage() {
     return "usage: nightblade [--headless] [--data-dir DIR] [--seed N] [--fixed-dt S]\n"
            "                  [--seconds S | --frames N] [--input FILE] [--dump-state FILE]\n"
            "                  [--screenshot FILE --at SECONDS] [--size WxH] [--content DIR]\n"
-           "                  [--autoplay [--levels A-B]] [--demo render|ui] [--verbose]\n"
+           "                  [--autoplay [--levels A-B] [--report FILE.json]] [--demo render|ui]\n"
+           "                  [--verbose]\n"
            "       nightblade prefs dump | get KEY | set KEY VALUE | delete KEY | reset [--data-dir DIR]\n"
            "       nightblade validate [PATH]\n"
            "       nightblade render-level N --out FILE.png\n";
@@ -95,6 +96,9 @@ bool ParseAppOptions(const std::vector<std::string>& args, AppOptions& o, std::s
             if (!value(o.demo)) return false;
         } else if (a == "--levels") {
             if (!value(o.levels)) return false;
+        } else if (a == "--report") {
+            if (!value(o.report)) return false;
+            if (o.report.empty()) return error = "--report needs a file name", false;
         } else if (a == "--size") {
             if (!value(v)) return false;
             auto x = v.find('x');
@@ -115,6 +119,7 @@ bool ParseAppOptions(const std::vector<std::string>& args, AppOptions& o, std::s
     if (hasSeconds && hasFrames) return error = "give --seconds or --frames, not both", false;
     if (hasAt && o.screenshot.empty()) return error = "--at goes with --screenshot", false;
     if (!o.levels.empty() && !o.autoplay) return error = "--levels goes with --autoplay", false;
+    if (!o.report.empty() && !o.autoplay) return error = "--report goes with --autoplay", false;
     return true;
 }
 

@@ -25,6 +25,7 @@ struct AppOptions {
     std::string contentDir;
     bool autoplay = false;
     std::string levels;           // "A-B" for the autoplay bot
+    std::string report;           // the autoplay bot's per-level telemetry, JSON
     bool verbose = false;
 };
 

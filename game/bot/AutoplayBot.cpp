@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <fstream>
 #include <sstream>
 
 #include "engine/app/Application.h"
+#include "engine/assets/Json.h"
 #include "engine/physics/Physics.h"
 #include "game/bot/RoutePlanner.h"
 #include "game/bot/ScreenReader.h"
@@ -164,6 +166,7 @@ void AutoplayBot::TrackLevel() {
         stopped_ = false;
         immortalUntil_ = -1;
         shieldStuckSince_ = -1;
+        lastHealth_ = -1;
         finger_.Release();
     }
     if (player_ && !levelKnown_) {
@@ -176,6 +179,7 @@ void AutoplayBot::TrackLevel() {
                 cur_ = LevelResult{};
                 cur_.level = n;
                 cur_.attempts = 1;
+                cur_.bonus = bonusCaption_;
                 levelStart_ = spawnSeen_;
                 resultRecorded_ = false;
             }
@@ -197,8 +201,15 @@ void AutoplayBot::TrackLevel() {
         Player* pl = static_cast<Player*>(player_.get());
         GameObject* body = pl->body();
         bool aliveNow = body && body->activeInHierarchy();
-        if (alive_ && !aliveNow) waited_ = 0;  // a death: the next attempt starts fresh
+        if (alive_ && !aliveNow) {
+            waited_ = 0;  // a death: the next attempt starts fresh
+            ++cur_.deaths;
+        }
         alive_ = aliveNow;
+        // Health lost since the last look (a revive or a new spawn starts the count afresh).
+        if (aliveNow && lastHealth_ >= 0 && pl->health < lastHealth_) cur_.damage += lastHealth_ - pl->health;
+        if (!aliveNow && lastHealth_ > 0) cur_.damage += lastHealth_;  // the last hits of a death
+        lastHealth_ = aliveNow ? pl->health : -1;
         for (const std::string& tag : BotSenses::GuardTags())
             for (GameObject* g : GameObject::FindGameObjectsWithTag(tag)) {
                 Ref<GameObject> r(g);
@@ -261,6 +272,7 @@ bool AutoplayBot::HandleScreens() {
 
     if (ScreenReader::Screen("HomePanel") && !ScreenReader::Screen("IngamePanel")) {
         finger_.Release();
+        bonusCaption_ = ScreenReader::Text("HomePanel", "levelTxt").find("Bonus") != std::string::npos;
         if (homeSeen_ < 0) homeSeen_ = now;
         if (now - homeSeen_ >= 0.3f) {
             if (ScreenReader::Press("HomePanel", "buttonPlay")) homeSeen_ = -1;
@@ -331,6 +343,7 @@ void AutoplayBot::Play() {
         finger_.Release();
         return;
     }
+    Measure(s);
     float now = Now();
     RoutePlanner planner(s);
     if (s.fogShown) {
@@ -410,6 +423,7 @@ void AutoplayBot::Play() {
     if (!best) {
         Trace("no target among " + std::to_string(s.guards.size()) + " guards, me " + Xz(s.player));
         // Nothing to reach right now (a shielded guard at home, the level ending): wait out of sight.
+        lastAction_ = "no target";
         Vector3 cover;
         if (planner.Exposed(s.player) && planner.FindCover(s.player, cover))
             finger_.Hold(FloorAim(s, cover));
@@ -426,11 +440,13 @@ void AutoplayBot::Play() {
           (aggressive ? " aggressive" : "") + " waited " + std::to_string(waited_).substr(0, 3));
     if (aggressive || bestRoute.exposedAt < 0 || dist < 3.2f) {
         waited_ = 0;
+        lastAction_ = aggressive ? "charge" : bestRoute.exposedAt < 0 ? "clear route" : "close in";
         Go(s, bestRoute.points, best);
         return;
     }
     if (bestRoute.exposedAt > 1.5f) {
         // Walk up to just short of where a cone would see the route, then look again.
+        lastAction_ = "walk up to the exposure";
         std::vector<Vector3> part{s.player,
                                   RoutePlanner::PointAlong(bestRoute.points, bestRoute.exposedAt - 1.0f)};
         Go(s, part, nullptr);
@@ -441,22 +457,26 @@ void AutoplayBot::Play() {
         // Seen where we stand: a watcher within reach is best ended, else get out of sight.
         for (const SeenGuard* w : watchers)
             if (!planner.Protected(*w) && FlatDistance(s.player, w->position) < 4.0f) {
+                lastAction_ = "strike the watcher";
                 std::vector<Vector3> way;
                 RoutePlanner::MeshPath(s.player, w->position, way);
                 Go(s, way, w);
                 return;
             }
         Vector3 cover;
+        lastAction_ = "seen: to cover";
         if (planner.FindCover(best->position, cover)) {
             finger_.Hold(FloorAim(s, cover));
             stopped_ = false;
             return;
         }
+        lastAction_ = "seen: no cover, charge";
         Go(s, bestRoute.points, best);
         return;
     }
     // A cone lies across the way: wait for it to sweep off, but not for ever.
     waited_ += opt_.decisionInterval;
+    lastAction_ = "wait";
     if (planner.Exposed(s.player, nullptr, 0.6f, 10.0f)) {
         Vector3 cover;
         if (planner.FindCover(best->position, cover)) {
@@ -470,6 +490,75 @@ void AutoplayBot::Play() {
         waited_ = 0;
     }
     StopHere(s);
+}
+
+void AutoplayBot::Measure(const BotSenses& s) {
+    if (s.fogShown) cur_.fog = true;
+    if (opt_.trace && cur_.damage > tracedDamage_) {
+        // Who had the character in sight when it was hit, and how far away.
+        std::string who;
+        for (const SeenGuard& g : s.guards)
+            if (g.hasCone && g.cone.Sees(s.player, 0.5f, 5))
+                who += " " + g.tag + "@" + std::to_string(FlatDistance(g.position, s.player)).substr(0, 4);
+        char buf[96];
+        std::snprintf(buf, sizeof buf, "  [%7.2f] L%d hit (damage %d) at %s by", Time::time, cur_.level, cur_.damage,
+                      Xz(s.player).c_str());
+        Emit(buf + (who.empty() ? std::string(" nobody in sight now") : who) + " | " + lastAction_);
+    }
+    tracedDamage_ = cur_.damage;
+    bool seen = false;
+    for (const SeenGuard& g : s.guards) {
+        if (!g.hasCone) continue;
+        if (g.cone.Sees(s.player, 0, 0)) {
+            seen = true;
+            continue;
+        }
+        // A cone whose eye has no line to the character (a wall between) is no near miss.
+        Vector3 d = Flat(s.player - g.cone.eye);
+        float dist = d.magnitude();
+        if (dist > 1e-4f && Physics::Raycast(g.cone.eye, d / dist, dist, g.cone.obstacleMask)) continue;
+        float gap = g.cone.DistanceOutside(s.player);
+        if (cur_.closestCall < 0 || gap < cur_.closestCall) cur_.closestCall = gap;
+    }
+    if (seen) cur_.secondsSeen += opt_.decisionInterval;
+}
+
+std::string AutoplayBot::ReportJson() const {
+    Json levels = Json::array();
+    auto round2 = [](float v) { return static_cast<double>(std::lround(v * 100.0f)) / 100.0; };
+    for (const LevelResult& r : results_) {
+        levels.push_back({{"level", r.level},
+                          {"won", r.won},
+                          {"attempts", r.attempts},
+                          {"deaths", r.deaths},
+                          {"damage", r.damage},
+                          {"seconds", round2(r.seconds)},
+                          {"closestCall", r.closestCall < 0 ? Json(nullptr) : Json(round2(r.closestCall))},
+                          {"secondsSeen", round2(r.secondsSeen)},
+                          {"kills", r.kills},
+                          {"gems", r.gems},
+                          {"keys", r.keys},
+                          {"fog", r.fog},
+                          {"bonus", r.bonus}});
+    }
+    Json doc = {{"first", opt_.first}, {"last", opt_.last}, {"levels", levels}};
+    return doc.dump(2) + "\n";
+}
+
+void AutoplayBot::WriteReport() const {
+    if (opt_.report.empty()) return;
+    // Written beside and renamed over, so a reader never sees half a report.
+    std::string tmp = opt_.report + ".tmp";
+    {
+        std::ofstream f(tmp, std::ios::trunc);
+        f << ReportJson();
+        if (!f.good()) {
+            Debug::LogError("autoplay: cannot write the report " + opt_.report);
+            return;
+        }
+    }
+    if (std::rename(tmp.c_str(), opt_.report.c_str()) != 0)
+        Debug::LogError("autoplay: cannot write the report " + opt_.report);
 }
 
 void AutoplayBot::FinishLevel(bool won) {
@@ -486,6 +575,7 @@ void AutoplayBot::FinishLevel(bool won) {
     results_.push_back(cur_);
     lastProgress_ = Now();
     Emit(Line(cur_));
+    WriteReport();
     if (!won) {
         Fail("level " + std::to_string(cur_.level) + " not won in " + std::to_string(opt_.maxAttempts) +
              " attempts");
@@ -507,6 +597,7 @@ void AutoplayBot::Fail(const std::string& why) {
     finger_.Release();
     Emit("autoplay: FAILED: " + why);
     Emit(Summary());
+    WriteReport();
     Application::Quit(status());
 }
 
@@ -519,9 +610,11 @@ int AutoplayBot::status() const {
 }
 
 std::string AutoplayBot::Line(const LevelResult& r) {
-    char buf[160];
-    std::snprintf(buf, sizeof buf, "level %2d  %-4s  kills %2d  gems %3d  keys %d  time %6.1f s  attempts %d",
-                  r.level, r.won ? "won" : "lost", r.kills, r.gems, r.keys, r.seconds, r.attempts);
+    char buf[200];
+    std::snprintf(buf, sizeof buf,
+                  "level %2d  %-4s  kills %2d  gems %3d  keys %d  time %6.1f s  attempts %d  deaths %d  damage %2d",
+                  r.level, r.won ? "won" : "lost", r.kills, r.gems, r.keys, r.seconds, r.attempts, r.deaths,
+                  r.damage);
     return buf;
 }
 

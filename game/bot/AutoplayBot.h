@@ -4,7 +4,10 @@
 // labels say) and writes nothing into game state during play.
 //
 // Each level gets one line (level, result, kills, gems, keys, seconds in the level,
-// attempts); a summary follows the last one. The run fails (non-zero status) when a level is
+// attempts, deaths, damage taken); a summary follows the last one. With a report file the
+// same figures, and each level's closest call (the nearest the character came to a cone's
+// edge without being seen), are written as JSON after every level, so that an interrupted
+// run still leaves what it measured. The run fails (non-zero status) when a level is
 // not won within `maxAttempts` attempts, when nothing happens for too long, or when errors
 // were logged during the run.
 //
@@ -30,6 +33,7 @@ public:
         float attemptTimeout = 90.0f;    // seconds in one attempt before going home and retrying
         float stallTimeout = 240.0f;     // seconds without a finished level before giving up
         bool trace = false;              // a line per second on what the bot sees and does
+        std::string report;              // JSON telemetry file; empty: none
     };
 
     struct LevelResult {
@@ -40,6 +44,12 @@ public:
         int keys = 0;
         float seconds = 0;  // unscaled seconds from the first spawn to the result
         int attempts = 0;
+        int deaths = 0;
+        int damage = 0;            // health points lost to bullets, over all attempts
+        float closestCall = -1;    // world units from a cone's edge while unseen; -1: no cone met
+        float secondsSeen = 0;     // game seconds inside a cone that could see the character
+        bool fog = false;          // played with the lights out
+        bool bonus = false;        // the home screen called it a bonus level
     };
 
     // "A-B" or "A"; false with a message for anything else (levels count from 1).
@@ -63,6 +73,9 @@ public:
     const std::vector<LevelResult>& results() const { return results_; }
     std::string Summary() const;
     static std::string Line(const LevelResult& r);
+    // The report document: {"levels": [{"level", "won", "attempts", "deaths", "damage",
+    // "seconds", "closestCall", "secondsSeen", "kills", "gems", "keys", "fog", "bonus"}, ...]}.
+    std::string ReportJson() const;
 
     // Where the lines go; stdout by default.
     std::function<void(const std::string&)> out;
@@ -76,6 +89,8 @@ private:
     void StopHere(const BotSenses& s);
     Vector3 FloorAim(const BotSenses& s, Vector3 aim) const;
     int ReadLevelNumber() const;
+    void Measure(const BotSenses& s);
+    void WriteReport() const;
     void FinishLevel(bool won);
     void Fail(const std::string& why);
     void Emit(const std::string& line);
@@ -114,6 +129,10 @@ private:
     float waited_ = 0;
     float aggressiveUntil_ = -1;
     float shieldStuckSince_ = -1;  // since when the character stands on a shielded guard
+    int lastHealth_ = -1;       // the character's health at the last look, for the damage count
+    bool bonusCaption_ = false;  // the home screen's caption before this level
+    int tracedDamage_ = 0;       // damage already traced
+    std::string lastAction_;     // what the last decision did, for the trace
     Vector3 stoppedAt_{};
     bool stopped_ = false;
     std::vector<Ref<GameObject>> guardsSeen_;

@@ -1,5 +1,6 @@
 #include "game/bot/ConeView.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/physics/Physics.h"
@@ -27,4 +28,22 @@ bool ConeView::Sees(Vector3 p, float radiusMargin, float angleMarginDeg) const {
     float dist = d.magnitude();
     if (dist < 1e-4f) return true;
     return !Physics::Raycast(eye, d / dist, dist, obstacleMask);
+}
+
+float ConeView::DistanceOutside(Vector3 p) const {
+    Vector3 d = Flat(p - eye);
+    float dist = d.magnitude();
+    if (dist < 1e-4f) return 0;
+    Vector3 f = Flat(forward).normalized();
+    float half = std::min(180.0f, angle * 0.5f) * Mathf::Deg2Rad;
+    float off = std::acos(std::clamp(Vector3::Dot(d / dist, f), -1.0f, 1.0f));
+    if (off <= half) return std::max(0.0f, dist - radius);
+    // Nearest point of either edge of the sector (a segment from the eye, `radius` long).
+    float best = dist;
+    for (float sign : {-1.0f, 1.0f}) {
+        Vector3 e = Quaternion::AngleAxis(sign * half * Mathf::Rad2Deg, Vector3::up()) * f;
+        float t = std::clamp(Vector3::Dot(d, e), 0.0f, radius);
+        best = std::min(best, Flat(d - e * t).magnitude());
+    }
+    return best;
 }

@@ -18,4 +18,7 @@ struct ConeView {
     bool Covers(Vector3 p, float radiusMargin, float angleMarginDeg) const;
     // Covers() and no wall between the eye and the point.
     bool Sees(Vector3 p, float radiusMargin, float angleMarginDeg) const;
+    // How far the point lies outside the drawn sector on the floor (0 inside it), walls not
+    // considered: the margin of a near miss.
+    float DistanceOutside(Vector3 p) const;
 };

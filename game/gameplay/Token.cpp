@@ -1,5 +1,6 @@
 #include "game/gameplay/Token.h"
 
+#include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/tween/Ease.h"
@@ -15,15 +16,23 @@
 
 NB_REGISTER_COMPONENT(Token);
 
-void Token::Start() {
+namespace {
+void CountGem() {
     if (GameController* gc = GameController::Instance()) gc->SetTempGemInLevel(gc->TempGemInLevel() + 1);
+}
+}  // namespace
+
+void Token::Start() {
     auto* bus = EventDispatcher::Instance();
     bus->AddListener<EventKey::RetryLevel>(this, &Token::RetryLevel);
     bus->AddListener<EventKey::StartNewGame>(this, &Token::StartNewGame);
     bus->AddListener<EventKey::OnOutTime>(this, &Token::StartNewGame);
     listening_ = true;
-
     transform()->SetLocalEulerAngles({-90, 180, 0});
+    if (placed) return;  // waits where it lies for the player's touch
+
+    collected_ = true;
+    CountGem();
     transform()->SetPosition(transform()->position() +
                              Vector3{Random::Range(-kScatter, kScatter), 0, Random::Range(-kScatter, kScatter)});
     if (Transform* pic = picture.get()) {
@@ -47,7 +56,15 @@ void Token::OnDestroy() {
     listening_ = false;
 }
 
+void Token::OnTriggerEnter(Collider* other) {
+    if (!placed || collected_ || !other || other->gameObject()->tag != "Player") return;
+    collected_ = true;
+    CountGem();
+    StartMoving();
+}
+
 void Token::StartMoving() {
+    if (!collected_) return;  // a placed gem nobody has picked up stays put
     if (auto* rb = GetComponent<Rigidbody>()) rb->Sleep();
     GameObject* player = GameObject::FindGameObjectWithTag("Player");
     if (!player) return;  // the player is down: the gem lies where it fell until a retry

@@ -24,10 +24,12 @@ public:
 
     Ref<Transform> picture;  // popped when the gem appears; may be absent
     Ref<GameObject> sparkle;  // played where the gem reaches the player; may be absent
+    bool placed = false;      // laid out in the level: counts when picked up, not when alive
 
     void Fields(FieldVisitor& v) override {
         v("picture", picture);
         v("sparkle", sparkle);
+        v("placed", placed);
     }
 
     // Begins the flight to the player's body, if the player is alive (also called by a revive).
@@ -40,13 +42,17 @@ public:
     // The body the gem is flying to (null before the flight).
     GameObject* target() const { return target_.get(); }
     bool flying() const { return static_cast<bool>(flight_); }
+    // A placed gem the player has touched (always true for a spilled one).
+    bool collected() const { return collected_; }
 
     void Start() override;
     void OnDestroy() override;
+    void OnTriggerEnter(Collider* other) override;
 
 private:
     void Arrive();
     Ref<GameObject> target_;
     RoutineHandle flight_;
     bool listening_ = false;
+    bool collected_ = false;
 };

@@ -12,6 +12,7 @@
 #include "game/Engine.h"
 #include "game/gameplay/EnemyTut.h"
 #include "game/gameplay/LevelData.h"
+#include "game/tools/LevelFairness.h"
 
 namespace fs = std::filesystem;
 
@@ -76,7 +77,10 @@ public:
         if (players_.size() != 1)
             Fail(root_, "expected one active \"Player\", found " + std::to_string(players_.size()));
         CheckWalls();
-        if (ground_ && players_.size() == 1) CheckNavigation();
+        if (ground_ && players_.size() == 1) {
+            CheckNavigation();
+            CheckFairness();
+        }
         if (level) {
             CheckCondition(*level);
             CheckTutorial(*level);
@@ -196,6 +200,12 @@ private:
                     CheckReach(*mesh, g, tut->posMove[i]->position(),
                                "tutorial guard point " + std::to_string(i));
         }
+    }
+
+    void CheckFairness() {
+        Vector3 start = players_[0]->transform()->position();
+        for (const auto& issue : LevelFairness::CheckStartUnseen(start, guards_)) Fail(issue.object, issue.message);
+        for (const auto& issue : LevelFairness::CheckKeysUncovered(keys_, guards_)) Fail(issue.object, issue.message);
     }
 
     void CheckCondition(const LevelData& level) {

@@ -5,7 +5,8 @@
 // collider and a positive extent) and one active "Player"; walls ("Obstacle") inside the
 // ground; every guard, key and tutorial point on the navigation mesh and reachable from the
 // player's start; an enemyCondition above 0 and not above the killable guards; consistent
-// tutorial data (hints, steps, "StepTut" zones, tutorial guard points). Every referenced
+// tutorial data (hints, steps, "StepTut" zones, tutorial guard points); and fairness
+// (LevelFairness: no cone sees the start, no key in a cone or a shield zone). Every referenced
 // asset (nested prefabs, sprites, clips) must exist: a missing one fails instantiation.
 //
 // The validator instantiates into the current World and resets it between assets, so it

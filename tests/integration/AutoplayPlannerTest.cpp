@@ -1,6 +1,7 @@
 // The bot's eyes and route planning on small hand-made floors: cone coverage with its
 // margins and walls, routes that go round a guard to its back, the level range option and
 // reading numbers off labels.
+#include <cmath>
 #include <string>
 
 #include "GameFixture.h"
@@ -69,6 +70,25 @@ TEST_F(AutoplayPlannerTest, ConeCoverageFollowsRadiusAngleAndMargins) {
     for (const Case& k : cases)
         EXPECT_EQ(c.Covers(k.p, k.radiusMargin, k.angleMargin), k.covered)
             << "point (" << k.p.x << ", " << k.p.z << ") margins " << k.radiusMargin << ", " << k.angleMargin;
+}
+
+TEST_F(AutoplayPlannerTest, TheNearMissIsTheDistanceToTheSectorOutline) {
+    ConeView c = Guard({0, 0, 0}, {0, 0, 1}).cone;  // radius 5, 90 degrees, facing +z
+    const float s = std::sqrt(0.5f);
+    struct Case {
+        Vector3 p;
+        float gap;
+    } cases[] = {
+        {{0, 0, 3}, 0},                     // inside
+        {{0, 0, 7}, 2},                     // straight ahead, past the arc
+        {{0, 0, -2}, 2},                    // behind: the eye is the nearest point
+        {{3, 0, 0}, 3 * s},                 // beside: square to the right edge
+        {{-3, 0, 0}, 3 * s},                // and to the left one
+        {{6 * s, 0, 6 * s}, 1},             // along an edge, past its end
+        {{10 * s, 0, 0}, 5},                // beside the right edge: its far end
+    };
+    for (const Case& k : cases)
+        EXPECT_NEAR(c.DistanceOutside(k.p), k.gap, 0.02f) << "point (" << k.p.x << ", " << k.p.z << ")";
 }
 
 TEST_F(AutoplayPlannerTest, AWallHidesWhatTheConeCovers) {

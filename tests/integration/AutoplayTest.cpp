@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "GameFixture.h"
+#include "engine/assets/Json.h"
 #include "engine/assets/Prefab.h"
 #include "engine/nav/NavMesh.h"
 #include "game/bot/AutoplayBot.h"
@@ -55,6 +56,7 @@ TEST_F(AutoplayTest, WinsTheFirstTwoLevelsThroughPointerAndScreensOnly) {
     AutoplayBot::Options o;
     o.first = 1;
     o.last = 2;
+    o.report = (dataDir_ / "report.json").string();
     AutoplayBot bot(o);
     RunBot(bot, 120);
 
@@ -74,6 +76,26 @@ TEST_F(AutoplayTest, WinsTheFirstTwoLevelsThroughPointerAndScreensOnly) {
     ASSERT_EQ(lines.size(), 3u) << Joined(lines);
     EXPECT_EQ(lines[0].rfind("level  1  won", 0), 0u) << lines[0];
     EXPECT_NE(lines[2].find("2/2 won"), std::string::npos) << lines[2];
+
+    // The telemetry report holds the same levels with their figures.
+    std::ifstream f(o.report);
+    ASSERT_TRUE(f.good()) << o.report;
+    Json doc = Json::parse(f);
+    ASSERT_EQ(doc["levels"].size(), 2u) << doc.dump();
+    for (int i = 0; i < 2; ++i) {
+        const Json& l = doc["levels"][i];
+        const auto& r = bot.results()[i];
+        EXPECT_EQ(l["level"], i + 1);
+        EXPECT_EQ(l["won"], true);
+        EXPECT_EQ(l["attempts"], r.attempts);
+        EXPECT_EQ(l["deaths"], r.deaths);
+        EXPECT_EQ(l["damage"], r.damage);
+        EXPECT_GE(l["damage"].get<int>(), l["deaths"].get<int>() * 5) << "a death costs every health point";
+        EXPECT_GT(l["seconds"].get<double>(), 0.0);
+        EXPECT_FALSE(l["fog"].get<bool>());
+        EXPECT_FALSE(l["bonus"].get<bool>());
+        EXPECT_TRUE(l.contains("closestCall") && l.contains("secondsSeen")) << l.dump();
+    }
 
     // An error logged after the run (an exception in a hook, say) makes the run a failure.
     Debug::LogException(std::runtime_error("boom"), "a hook");

@@ -61,7 +61,21 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{"Level_008.json", "TutorialMismatch/EnemyTut_0", "without points"},
         BrokenCase{"Level_008.json", "TutorialMismatch", "2 tutorial steps (stepTuts) for 1 hints"},
         BrokenCase{"Level_008.json", "TutorialMismatch", "for 0 \"StepTut\" zones"},
-        BrokenCase{"Level_009.json", "ConditionZero", "cannot be won"}));
+        BrokenCase{"Level_009.json", "ConditionZero", "cannot be won"},
+        BrokenCase{"Level_010.json", "GuardFacingStart/Enemy_Watching", "sees the player's start"},
+        BrokenCase{"Level_011.json", "KeysGuarded/Key_InCone", "in the cone of KeysGuarded/Enemy_Post"},
+        BrokenCase{"Level_011.json", "KeysGuarded/Key_InShield", "in the shield zone of KeysGuarded/Shielded"}));
+
+TEST_F(LevelValidatorTest, FairnessFaultsAreTheOnlyOnesAndWallsHideWhatIsBehindThem) {
+    // The guard behind a wall faces the start too, but cannot see it; the key clear of both
+    // guards passes.
+    auto facing = LevelValidator::ValidatePath(kBroken + "Level_010.json");
+    ASSERT_EQ(facing.failures.size(), 1u) << Lines(facing);
+    EXPECT_NE(facing.failures[0].object.find("Enemy_Watching"), std::string::npos);
+    auto keys = LevelValidator::ValidatePath(kBroken + "Level_011.json");
+    EXPECT_EQ(keys.failures.size(), 2u) << Lines(keys);
+    EXPECT_EQ(Lines(keys).find("Key_Fair"), std::string::npos) << Lines(keys);
+}
 
 TEST_F(LevelValidatorTest, OnlyTheFaultyGuardIsReported) {
     // The free guard of the sealed-box fixture is reachable; only the sealed one fails.
@@ -72,7 +86,7 @@ TEST_F(LevelValidatorTest, OnlyTheFaultyGuardIsReported) {
 
 TEST_F(LevelValidatorTest, AFolderChecksEveryFileAndAMissingPathFails) {
     auto folder = LevelValidator::ValidatePath(kBroken);
-    EXPECT_EQ(folder.levelsChecked, 9);
+    EXPECT_EQ(folder.levelsChecked, 11);
     auto missing = LevelValidator::ValidatePath(kBroken + "Level_999.json");
     ASSERT_EQ(missing.failures.size(), 1u);
     EXPECT_NE(missing.failures[0].message.find("no such file"), std::string::npos);

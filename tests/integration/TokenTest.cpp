@@ -1,5 +1,6 @@
 // Gems and keys over the level lifecycle: counting on coming alive, the delayed flight,
-// the death-and-retry cycle, removal by a new level or abandonment, the key spin.
+// the death-and-retry cycle, removal by a new level or abandonment, gems laid out in a level
+// counting on pickup, the key spin.
 #include <cmath>
 
 #include "GameFixture.h"
@@ -175,6 +176,33 @@ TEST_F(TokenTest, KeysThrownOutAtDeathComeBackOnceEachOnARetry) {
     Seconds(1.0f);
     EXPECT_TRUE(Keys().empty());
     EXPECT_EQ(gc()->TempKeyInLevel(), 3) << "reaching the player does not count them again";
+}
+
+TEST_F(TokenTest, APlacedGemCountsOnlyWhenThePlayerTouchesItAndThenOnce) {
+    auto prefab = Resources::Load<Prefab>("Prefabs/Token");
+    ASSERT_TRUE(prefab);
+    const Vector3 spot = Body()->transform()->position() + Vector3{3, 0, 3};
+    GameObject* go = Instantiate(*prefab, spot, Quaternion::identity(), gc()->levelGO->transform());
+    Token* gem = go->GetComponent<Token>();
+    gem->placed = true;
+    Seconds(1.0f);
+    EXPECT_EQ(gc()->TempGemInLevel(), 0) << "a laid-out gem is not counted for being there";
+    EXPECT_EQ(go->transform()->position(), spot) << "no scatter";
+    EXPECT_FALSE(gem->flying());
+
+    // A revive calls spilled gems over; an untouched one stays where it lies.
+    ThePlayer()->Revive();
+    EventDispatcher::Instance()->Dispatch(EventKey::RetryLevel{});
+    Seconds(1.0f);
+    ASSERT_EQ(Gems().size(), 1u);
+    EXPECT_EQ(gc()->TempGemInLevel(), 0);
+
+    Body()->transform()->SetPosition(spot);
+    Frames(2);
+    EXPECT_EQ(gc()->TempGemInLevel(), 1);
+    Seconds(0.5f);
+    EXPECT_TRUE(Gems().empty()) << "picked up: it flies the last bit to the body and vanishes";
+    EXPECT_EQ(gc()->TempGemInLevel(), 1) << "counted once";
 }
 
 TEST_F(TokenTest, AKeySpinsAboutItsOwnZAtTwentyFourDegreesPerSecond) {

@@ -2,14 +2,15 @@
 """Writes the fifty level prefabs of Nightblade into content/Levels/.
 
 The output is deterministic for a given seed: every level draws from its own
-random.Random(seed * 1000 + number), so regenerating one level never shifts another.
+random.Random(seed * 1000 + number), so regenerating one level never shifts another; the
+layouts come from one shuffled sequence per seed, so that neighbours never share one.
 Levels are committed; designers may hand-edit them afterwards (rerunning overwrites).
 
 Units are world units on the floor plane (x right, z up the screen). The main camera
 shows about 11 x 20 units (orthographic size 10 on a 9:16 phone), so a level is a little
 wider than the screen at most and scrolls mostly upwards from the player's start.
 
-Usage: levelgen.py [--seed N] [--out DIR] [--only N ...]
+Usage: levelgen.py [--seed N] [--out DIR] [--only N ...] [--verbose]
 """
 
 import argparse
@@ -142,11 +143,6 @@ def yaw_towards(src, dst):
 
 # ---------------------------------------------------------------------------------------
 # Guard prefabs
-#
-# Guard cones live on a child of the guard prefab, and a nested prefab node can only
-# override the components of its root. A guard whose cone differs from the prefab's is
-# therefore written out in full from the prefab, its ids prefixed so that several copies
-# can share one level file.
 
 
 class PrefabLibrary:
@@ -175,43 +171,20 @@ def find_component(node, type_name):
     return None
 
 
-def prefix_ids(node, prefix):
-    """Copies a prefab tree, renaming its local ids ("id" and "#ref" strings) with a prefix."""
-    if isinstance(node, dict):
-        out = {}
-        for k, v in node.items():
-            if k == "id" and isinstance(v, str):
-                out[k] = prefix + v
-            else:
-                out[k] = prefix_ids(v, prefix)
-        return out
-    if isinstance(node, list):
-        return [prefix_ids(v, prefix) for v in node]
-    if isinstance(node, str) and node.startswith("#"):
-        return "#" + prefix + node[1:]
-    return node
-
-
-def guard_node(lib, kind, name, pos, yaw, speed, radius, angle, uid):
+def guard_node(lib, kind, name, pos, yaw, speed, radius, angle, uid=0):
+    """A guard as a nested prefab node; its agent's speed and its cone's reach are overridden
+    on the body and on the cone child."""
     path = "Prefabs/" + kind
     proto = lib.load(path) if lib.exists(path) else {}
+    node = {"prefab": path, "name": name, "position": vec(pos[0], 0, pos[1]), "rotation": [0, r2(yaw), 0]}
+    overrides = {"NavMeshAgent": {"speed": r2(speed)}}
     cone = find_component(proto, "FieldOfView")
-    header = {"name": name, "position": vec(pos[0], 0, pos[1]), "rotation": [0, yaw, 0]}
-    root_overrides = {"NavMeshAgent": {"speed": r2(speed)}}
-    same_cone = cone is None or (abs(cone.get("viewRadius", -1) - radius) < 1e-3 and
-                                 abs(cone.get("viewAngle", -1) - angle) < 1e-3)
-    if same_cone:
-        node = {"prefab": path}
-        node.update(header)
-        node["overrides"] = root_overrides
-        return node
-    tree = prefix_ids(proto, "g%d_" % uid)
-    tree.update(header)
-    find_component(tree, "FieldOfView").update({"viewRadius": r2(radius), "viewAngle": r2(angle)})
-    agent = find_component(tree, "NavMeshAgent")
-    if agent is not None and agent in tree.get("components", []):
-        agent["speed"] = r2(speed)
-    return tree
+    if cone is not None:
+        holder = next((ch for ch in proto.get("children", []) if cone in ch.get("components", [])), None)
+        key = (holder["name"] + "/FieldOfView") if holder else "FieldOfView"
+        overrides[key] = {"viewRadius": r2(radius), "viewAngle": r2(angle)}
+    node["overrides"] = overrides
+    return node
 
 
 # ---------------------------------------------------------------------------------------
@@ -294,6 +267,227 @@ def courtyard(rng, w, d, z_from, z_to):
     return out
 
 
+def rooms_with_doors(rng, w, d, z_from, z_to):
+    """Two or three bands of rooms: walls across the level and down each band, every wall
+    with a doorway, so that rooms open into each other."""
+    out = []
+    inner = w - 2
+    bands = 3 if z_to - z_from > 20 else 2
+    step = (z_to - z_from) / bands
+    door = 2.6
+    for b in range(bands):
+        z0 = z_from + step * b
+        if b > 0:
+            # The wall under this band, with a door off centre.
+            dc = rng.uniform(-inner / 2 + door, inner / 2 - door)
+            for a, c in ((-inner / 2, dc - door / 2), (dc + door / 2, inner / 2)):
+                if c - a >= 1.0:
+                    out.append(Rect((a + c) / 2, z0, c - a, 1.0))
+        # A wall down the band splits it into two rooms joined by a door.
+        x = rng.choice([-1, 1]) * rng.uniform(0, inner / 6)
+        dz = rng.uniform(z0 + 1 + door / 2, z0 + step - 1 - door / 2)
+        for a, c in ((z0 + 0.5, dz - door / 2), (dz + door / 2, z0 + step - 0.5)):
+            if c - a >= 1.0:
+                out.append(Rect(x, (a + c) / 2, 1.0, c - a))
+    return out
+
+
+def maze(rng, w, d, z_from, z_to):
+    """A braided maze: a random spanning tree over cells of about four units, walls on the
+    edges it does not use, then a few walls knocked out so that there are loops to slip
+    round a guard."""
+    inner_w = w - 2
+    nx = max(2, int(inner_w // 3.4))
+    cw = inner_w / nx
+    nz = max(3, int((z_to - z_from) // 3.4))
+    cd = (z_to - z_from) / nz
+    x0 = -inner_w / 2
+    seen = {(0, 0)}
+    stack = [(0, 0)]
+    open_edges = set()
+    while stack:
+        cx, cz = stack[-1]
+        nbrs = [(cx + dx, cz + dz) for dx, dz in ((1, 0), (-1, 0), (0, 1), (0, -1))
+                if 0 <= cx + dx < nx and 0 <= cz + dz < nz and (cx + dx, cz + dz) not in seen]
+        if not nbrs:
+            stack.pop()
+            continue
+        nb = rng.choice(nbrs)
+        open_edges.add(frozenset(((cx, cz), nb)))
+        seen.add(nb)
+        stack.append(nb)
+    out = []
+    for ix in range(nx):
+        for iz in range(nz):
+            # East edge and north edge of each cell; the bottom row stays open to the start.
+            if ix + 1 < nx and frozenset(((ix, iz), (ix + 1, iz))) not in open_edges and rng.random() > 0.12:
+                out.append(Rect(x0 + cw * (ix + 1), z_from + cd * (iz + 0.5), 1.0, cd + 1.0))
+            if iz + 1 < nz and frozenset(((ix, iz), (ix, iz + 1))) not in open_edges and rng.random() > 0.12:
+                out.append(Rect(x0 + cw * (ix + 0.5), z_from + cd * (iz + 1), cw + 1.0, 1.0))
+    return out
+
+
+def ring(rng, w, d, z_from, z_to):
+    """A solid block in the middle and a ring of floor round it, with buttresses jutting
+    into the ring to hide behind."""
+    out = []
+    inner = w - 2
+    bw = max(3.0, inner - 7.0 - rng.uniform(0, 1.5))
+    bd = (z_to - z_from) * rng.uniform(0.4, 0.55)
+    zc = (z_from + z_to) / 2 + rng.uniform(-1, 1)
+    out.append(Rect(0, zc, bw, bd))
+    gap = (inner - bw) / 2
+    for sgn in (-1, 1):
+        zz = zc + sgn * rng.uniform(0.2, 0.35) * bd
+        out.append(Rect(sgn * (inner / 2 - gap * 0.3), zz, gap * 0.6 - 0.4, 1.0))
+    out.append(Rect(rng.uniform(-1.5, 1.5), zc + bd / 2 + (z_to - zc - bd / 2) * 0.55, 2.0, 1.0))
+    return out
+
+
+def open_field(rng, w, d, z_from, z_to):
+    """Open ground with a handful of small posts: little cover, guards walking their rounds."""
+    return pillars(rng, w, d, z_from, z_to, rng.randint(3, 4), sizes=(1.0, 1.5))
+
+
+def quadrants(rng, w, d, z_from, z_to):
+    """A cross of walls splits the level into four yards, with a gap at the middle and at
+    each arm's end."""
+    out = []
+    inner = w - 2
+    zc = (z_from + z_to) / 2 + rng.uniform(-1.5, 1.5)
+    gap = 2.6
+    arm_x = inner / 2 - gap / 2 - 1.3
+    for sgn in (-1, 1):
+        out.append(Rect(sgn * (gap / 2 + arm_x / 2), zc, arm_x, 1.0))
+    top, bottom = z_to - 1.5 - zc, zc - z_from - 1.0
+    for length, sgn in ((top, 1), (bottom, -1)):
+        arm = length - gap / 2 - 1.6
+        if arm >= 1.5:
+            out.append(Rect(0, zc + sgn * (gap / 2 + arm / 2), 1.0, arm))
+    # A post in each yard.
+    for sx in (-1, 1):
+        for sz in (-1, 1):
+            if rng.random() < 0.6:
+                out.append(Rect(sx * inner / 4, zc + sz * (z_to - z_from) / 4, 1.5, 1.5))
+    return out
+
+
+# The layouts of the regular levels, by name.
+LAYOUTS = {
+    "cover": lambda rng, w, d, lo, hi, t: pillars(rng, w, d, lo, hi, int(lerp(4, 8, t)) + rng.randint(0, 2)),
+    "corridors": lambda rng, w, d, lo, hi, t: (corridor_bars(rng, w, d, lo - 1, hi, 2 + int(t * 2.5)) +
+                                               pillars(rng, w, d, lo, hi, int(lerp(0, 3, t)), sizes=(1.5,))),
+    "spine": lambda rng, w, d, lo, hi, t: rooms(rng, w, d, lo, hi) + pillars(rng, w, d, lo, hi, 2 + int(t * 3)),
+    "courtyard": lambda rng, w, d, lo, hi, t: (courtyard(rng, w, d, lo, hi) +
+                                               pillars(rng, w, d, lo, lo + 5, 1 + int(t * 2))),
+    "rooms": lambda rng, w, d, lo, hi, t: rooms_with_doors(rng, w, d, lo, hi),
+    "maze": lambda rng, w, d, lo, hi, t: maze(rng, w, d, lo, hi),
+    "ring": lambda rng, w, d, lo, hi, t: ring(rng, w, d, lo, hi) + pillars(rng, w, d, lo, lo + 3, 1),
+    "field": lambda rng, w, d, lo, hi, t: open_field(rng, w, d, lo, hi),
+    "quadrants": lambda rng, w, d, lo, hi, t: quadrants(rng, w, d, lo, hi),
+}
+
+
+def layout_sequence(seed):
+    """The layout of every regular level: shuffled rounds through all layouts, never the same
+    twice in a row (bonus levels between two regular ones do not count as a break)."""
+    rng = random.Random(seed * 7919 + 1)
+    order = {}
+    names = sorted(LAYOUTS)
+    pool, last = [], None
+    for n in range(4, 51):
+        if n in BONUS_LEVELS:
+            continue
+        if not pool:
+            pool = names[:]
+            rng.shuffle(pool)
+            if pool[0] == last:
+                pool.append(pool.pop(0))
+        kind = pool.pop(0)
+        order[n] = kind
+        last = kind
+    return order
+
+
+# ---------------------------------------------------------------------------------------
+# Bonus arenas: bonus guards that never fire, a few regular ones, and gems laid out on the
+# floor that count when the player picks them up. Each arena has its own shape.
+
+
+def arena_garden(w, d):
+    walls, gems = [], []
+    cx, cz = w / 2 - 3.5, (d / 2 - 1) * 0.6
+    for sx in (-1, 1):
+        for sz in (-1, 1):
+            walls.append(Rect(sx * cx, sz * cz + 2, 2.0, 2.0))
+    walls.append(Rect(0, 2, 3.0, 1.0))
+    for i in range(14):
+        a = i * math.tau / 14
+        gems.append((math.cos(a) * 3.2, 2 + math.sin(a) * 3.2))
+    return walls, gems
+
+
+def arena_cross(w, d):
+    walls = [Rect(-w / 4 - 0.5, 2, w / 2 - 4, 1.0), Rect(w / 4 + 0.5, 2, w / 2 - 4, 1.0),
+             Rect(0, 2 + d / 4, 1.0, d / 2 - 8), Rect(0, 2 - d / 4 + 1, 1.0, d / 2 - 10)]
+    gems = []
+    for k in range(1, 5):
+        gems += [(-k * 1.4 - 0.8, 3.3), (k * 1.4 + 0.8, 0.7), (1.3, 2 + k * 1.6 + 1), (-1.3, 2 - k * 1.4 - 0.5)]
+    return walls, gems
+
+
+def arena_lanes(w, d):
+    z0, z1 = -d / 2 + 6, d / 2 - 2
+    lane = (w - 2) / 3
+    walls, gems = [], []
+    for k, sgn in ((1, -1), (2, 1)):
+        x = -w / 2 + 1 + lane * k
+        gz = z0 + (z1 - z0) * (0.3 if sgn < 0 else 0.7)
+        walls.append(Rect(x, (z0 + gz - 1.5) / 2, 1.0, gz - 1.5 - z0))
+        walls.append(Rect(x, (gz + 1.5 + z1) / 2, 1.0, z1 - gz - 1.5))
+    for i in range(3):
+        x = -w / 2 + 1 + lane * (i + 0.5)
+        for j in range(6):
+            gems.append((x, z0 + 1.5 + j * (z1 - z0 - 3) / 5))
+    return walls, gems
+
+
+def arena_grid(w, d):
+    walls, gems = [], []
+    xs = [-w / 2 + 1 + (w - 2) * f for f in (0.25, 0.5, 0.75)]
+    zs = [-d / 2 + 7 + (d - 10) * f for f in (0.0, 0.33, 0.66, 1.0)]
+    for x in xs:
+        for z in zs:
+            walls.append(Rect(x, z, 1.5, 1.5))
+    for i in range(len(xs) - 1):
+        for j in range(len(zs) - 1):
+            gems.append(((xs[i] + xs[i + 1]) / 2, (zs[j] + zs[j + 1]) / 2))
+    for x in xs:
+        for j in range(len(zs) - 1):
+            gems.append((x, (zs[j] + zs[j + 1]) / 2))
+    return walls, gems
+
+
+def arena_diamond(w, d):
+    walls, gems = [], []
+    zc = 2.0
+    # Staggered blocks outline a diamond with four openings.
+    for k in range(3):
+        off = 1.6 + k * 1.6
+        dz = 7.0 - k * 2.0
+        for sx in (-1, 1):
+            for sz in (-1, 1):
+                walls.append(Rect(sx * off, zc + sz * dz, 1.4, 1.4))
+    for i in range(16):
+        a = i * math.tau / 16
+        r = 1.5 + (i % 2) * 1.5
+        gems.append((math.cos(a) * r, zc + math.sin(a) * r * 1.6))
+    return walls, gems
+
+
+ARENAS = {10: arena_garden, 20: arena_cross, 30: arena_lanes, 40: arena_grid, 50: arena_diamond}
+
+
 # ---------------------------------------------------------------------------------------
 # Reachability on a fine grid (the validator checks again with the real navigation mesh).
 
@@ -343,7 +537,29 @@ def lerp(a, b, t):
 
 
 def difficulty(n):
-    return max(0.0, min(1.0, (n - 4) / 45.0))
+    """0 at level 4, 1 at level 49, with breathers: a fog level (hard enough in the dark)
+    and the level after a bonus arena ease off before the climb goes on."""
+    t = max(0.0, min(1.0, (n - 4) / 45.0))
+    if n in FOG_LEVELS:
+        t -= 0.12
+    if n - 1 in BONUS_LEVELS:
+        t -= 0.08
+    return max(0.0, t)
+
+
+def cone_covers(guard, p, margin=0.0):
+    """Does the cone of a guard placed at (x, z, yaw, radius, angle) reach p (walls ignored)?"""
+    gx, gz, yaw, radius, angle = guard
+    dx, dz = p[0] - gx, p[1] - gz
+    dist = math.hypot(dx, dz)
+    if dist > radius + margin:
+        return False
+    if dist < 1e-6:
+        return True
+    fx, fz = math.sin(math.radians(yaw)), math.cos(math.radians(yaw))
+    cos_a = (dx * fx + dz * fz) / dist
+    half = min(180.0, angle / 2 + math.degrees(margin / max(dist, 0.5)))
+    return cos_a >= math.cos(math.radians(half))
 
 
 def pick_spots(rng, grid, reach, count, avoid, min_gap, z_min, z_max):
@@ -364,105 +580,141 @@ def pick_spots(rng, grid, reach, count, avoid, min_gap, z_min, z_max):
     return spots
 
 
-def key_spots(rng, grid, reach, walls, count, avoid):
-    """Keys go where the eye does not fall at once: next to a wall, far from the start."""
+def key_spots(rng, grid, reach, walls, count, start, guards, shields):
+    """Keys lie off the way to the guards, in a pocket against a wall: fetching one is a
+    detour the player chooses, sometimes past a guard's post. Never inside a cone as the
+    guards stand at the start, never in a shield zone, never next to the start."""
     if count <= 0:
         return []
+    # The way to every guard, as grid cells (breadth-first from the start).
+    s = grid.cell(*start)
+    parent = {s: None}
+    todo = [s]
+    for c in todo:
+        for dx, dz in ((1, 0), (-1, 0), (0, 1), (0, -1)):
+            nb = (c[0] + dx, c[1] + dz)
+            if nb in reach and nb not in parent:
+                parent[nb] = c
+                todo.append(nb)
+    route = set()
+    for g in guards:
+        c = grid.cell(g[0], g[1])
+        while c is not None and c in parent:
+            route.add(c)
+            c = parent[c]
+    # Walking distance (cells) from that way to everything else.
+    off = {c: 0 for c in route}
+    todo = list(route)
+    for c in todo:
+        for dx, dz in ((1, 0), (-1, 0), (0, 1), (0, -1)):
+            nb = (c[0] + dx, c[1] + dz)
+            if nb in reach and nb not in off:
+                off[nb] = off[c] + 1
+                todo.append(nb)
     cands = []
-    for ix, iz in reach:
-        x, z = grid.centre(ix, iz)
-        near = sum(1 for r in walls if r.contains(x, z, 1.1))
-        if near >= 2 and all(math.hypot(x - a[0], z - a[1]) >= a[2] for a in avoid):
-            cands.append((x, z))
-    cands.sort()
-    rng.shuffle(cands)
+    for c in sorted(reach):
+        x, z = grid.centre(*c)
+        if math.hypot(x - start[0], z - start[1]) < 6.0:
+            continue
+        if any(cone_covers(g, (x, z), 0.8) for g in guards):
+            continue
+        if any(math.hypot(x - sh[0], z - sh[1]) < sh[2] + 0.8 for sh in shields):
+            continue
+        if sum(1 for r in walls if r.contains(x, z, 1.1)) < 1:
+            continue
+        detour = off.get(c, 0) * grid.CELL
+        cands.append((min(detour, 6.0) + rng.uniform(0, 2.0), x, z))
+    cands.sort(reverse=True)
     out = []
-    for c in cands:
-        if all(math.hypot(c[0] - o[0], c[1] - o[1]) > 6 for o in out):
-            out.append((r2(c[0]), r2(c[1])))
+    for _, x, z in cands:
+        if all(math.hypot(x - o[0], z - o[1]) > 6 for o in out):
+            out.append((r2(x), r2(z)))
         if len(out) == count:
             break
     return out
 
 
-def build_level(n, seed, lib):
-    rng = random.Random(seed * 1000 + n)
-    t = difficulty(n)
-    bonus = n in BONUS_LEVELS
-    tut = n in TUTORIAL_LEVELS
-    fog = n in FOG_LEVELS
-
-    if tut:
-        return build_tutorial(n, rng, lib)
-
-    w = int(round(lerp(12, 20, t) + rng.choice([-2, 0, 0, 2]))) // 2 * 2
-    w = max(12, min(20, w))
-    d = int(round(lerp(22, 36, t) + rng.choice([-2, 0, 2]))) // 2 * 2
-    d = max(20, min(36, d))
-    start = (0.0, -d / 2 + 2.5)
-
-    # Layout archetype: cycles so that neighbouring levels look different, with more
-    # walls as the levels go on.
-    kinds = ["pillars", "corridors", "rooms", "courtyard"]
-    kind = kinds[(n + seed) % 4] if not bonus else "arena"
+def connected_layout(rng, n, w, d, start, make):
+    """Walls for a layout whose floor is one piece (retries with new draws otherwise)."""
     walls = border_walls(w, d)
-    z_lo, z_hi = start[1] + 3.0, d / 2 - 1.5
-    for attempt in range(30):
-        inner = []
-        if kind == "pillars":
-            inner = pillars(rng, w, d, z_lo, z_hi, int(lerp(4, 9, t)) + rng.randint(0, 2))
-        elif kind == "corridors":
-            inner = corridor_bars(rng, w, d, z_lo - 1, z_hi, 2 + int(t * 2.5))
-            inner += pillars(rng, w, d, z_lo, z_hi, int(lerp(0, 3, t)), sizes=(1.5,))
-        elif kind == "rooms":
-            inner = rooms(rng, w, d, z_lo, z_hi) + pillars(rng, w, d, z_lo, z_hi, 2 + int(t * 3))
-        elif kind == "courtyard":
-            inner = courtyard(rng, w, d, z_lo, z_hi) + pillars(rng, w, d, z_lo, z_lo + 5, 1 + int(t * 2))
-        else:  # arena: a ring of cover around an open middle, room to chase bonus guards
-            cx = w / 2 - 3.5
-            cz = (d / 2 - 1) * 0.6
-            for sx in (-1, 1):
-                for sz in (-1, 1):
-                    inner.append(Rect(sx * cx, sz * cz + 2, 2.0, 2.0))
-            inner.append(Rect(0, 2, 3.0, 1.0))
-        # The start pad stays clear.
-        inner = [r for r in inner if not r.contains(start[0], start[1], 2.5)]
+    for _ in range(40):
+        inner = [r for r in make() if not r.contains(start[0], start[1], 2.5)]  # the start pad stays clear
         grid = Grid(w, d, walls + inner)
         reach = grid.flood(start)
         free_total = sum(1 for col in grid.free for c in col if c)
         if len(reach) >= free_total * 0.97:  # no sealed pockets worth mentioning
-            walls = walls + inner
-            break
+            return walls + inner, grid, reach
+    raise RuntimeError("level %d: no connected layout" % n)
+
+
+def place_guards(rng, grid, reach, kinds_list, start, radius, angle, d):
+    """Guard posts beyond reach of the start, each facing away from it far enough that its
+    cone does not cover the start pad."""
+    avoid = [(start[0], start[1], radius + 3.0)]
+    spots = pick_spots(rng, grid, reach, len(kinds_list), avoid, 3.0, start[1] + radius + 2, d / 2 - 1.5)
+    placed = []
+    for kind_g, spot in zip(kinds_list, spots):
+        g_radius = radius * (0.8 if kind_g == "EnemyBonus" else 1.0)
+        for _ in range(12):
+            yaw = r2((rng.choice([0, 90, 180, 270]) + rng.uniform(-20, 20)) % 360)
+            if not cone_covers((spot[0], spot[1], yaw, g_radius, angle), start, 2.0):
+                break
+        placed.append((kind_g, spot, yaw, g_radius))
+    return placed
+
+
+def build_level(n, seed, lib, layouts):
+    rng = random.Random(seed * 1000 + n)
+    t = difficulty(n)
+    bonus = n in BONUS_LEVELS
+    fog = n in FOG_LEVELS
+
+    if n in TUTORIAL_LEVELS:
+        return build_tutorial(n, rng, lib), "tutorial"
+
+    w = int(round(lerp(12, 18, t) + rng.choice([-2, 0, 0, 2]))) // 2 * 2
+    w = max(12, min(18, w))
+    d = int(round(lerp(22, 34, t) + rng.choice([-2, 0, 2]))) // 2 * 2
+    d = max(20, min(34, d))
+    if bonus:
+        w, d = 16, 28
+    start = (0.0, -d / 2 + 2.5)
+    z_lo, z_hi = start[1] + 3.0, d / 2 - 1.5
+
+    gems = []
+    if bonus:
+        kind = "arena"
+        arena = ARENAS[n]
+        walls, grid, reach = connected_layout(rng, n, w, d, start, lambda: arena(w, d)[0])
+        gems = arena(w, d)[1]
     else:
-        raise RuntimeError("level %d: no connected layout" % n)
+        kind = layouts[n]
+        walls, grid, reach = connected_layout(rng, n, w, d, start,
+                                              lambda: LAYOUTS[kind](rng, w, d, z_lo, z_hi, t))
 
     # Guards.
-    radius = r2(lerp(4.0, 7.0, t) + rng.uniform(-0.3, 0.3))
-    angle = r2(lerp(60, 95, t) + rng.uniform(-5, 5))
-    speed = r2(lerp(3.2, 4.6, t))
-    kinds_list = []
+    radius = r2(lerp(4.0, 6.8, t) + rng.uniform(-0.3, 0.3))
+    angle = r2(lerp(60, 92, t) + rng.uniform(-5, 5))
+    speed = r2(lerp(3.2, 4.5, t))
     if bonus:
-        kinds_list = ["EnemyBonus"] * (8 + n // 10) + ["Enemy"] * (1 + n // 20)
+        k = n // 10
+        kinds_list = ["EnemyBonus"] * (7 + k) + ["Enemy"] * (1 + k // 2)
     else:
         total = int(round(lerp(2, 9, t))) + rng.randint(0, 1)
         shields = 0 if n < 6 else min(total // 2, int(round(lerp(0.6, 3, t))))
         bonus_guards = 1 if n > 14 and rng.random() < 0.35 else 0
         regular = max(1, total - shields - bonus_guards)
         kinds_list = ["Enemy"] * regular + ["EnemyShield"] * shields + ["EnemyBonus"] * bonus_guards
-    avoid = [(start[0], start[1], radius + 3.0)]
-    spots = pick_spots(rng, grid, reach, len(kinds_list), avoid, 3.0, start[1] + radius + 2, d / 2 - 1.5)
+    placed = place_guards(rng, grid, reach, kinds_list, start, radius, angle, d)
     children = [ground_node(w, d)]
     accents = [Rect(start[0], start[1], 4, 4)] + ([Rect(0, 2, w - 6, (d / 2 - 1) * 1.2)] if bonus else [])
     children.append(floor_node(w, d, "dark" if fog else "light", accents))
     children.append({"name": "Walls", "children": [wall_node(i, r) for i, r in enumerate(walls)]})
     children.append({"prefab": "Prefabs/Player", "name": "Player", "position": vec(start[0], 0, start[1])})
     guards = []
-    for i, (kind_g, spot) in enumerate(zip(kinds_list, spots)):
-        yaw = r2(rng.choice([0, 90, 180, 270]) + rng.uniform(-20, 20)) % 360
+    for i, (kind_g, spot, yaw, g_radius) in enumerate(placed):
         g_speed = speed * (0.85 if kind_g == "EnemyBonus" else 1.0)
-        g_radius = radius * (0.8 if kind_g == "EnemyBonus" else 1.0)
-        guards.append(guard_node(lib, kind_g, "%s_%02d" % (kind_g, i), spot, r2(yaw), g_speed, g_radius, angle,
-                                 i))
+        guards.append(guard_node(lib, kind_g, "%s_%02d" % (kind_g, i), spot, yaw, g_speed, g_radius, angle))
     children.append({"name": "Guards", "children": guards})
 
     n_keys = 0
@@ -470,26 +722,29 @@ def build_level(n, seed, lib):
         n_keys = 1 if rng.random() < 0.55 + 0.3 * t else 0
         if bonus:
             n_keys = 2
-    keys = key_spots(rng, grid, reach, walls[4:] or walls, n_keys, [(start[0], start[1], 6.0)])
+    cones = [(s[0], s[1], yaw, g_r, angle) for _, s, yaw, g_r in placed]
+    shields = [(s[0], s[1], 1.5) for k_g, s, _, _ in placed if k_g == "EnemyShield"]
+    keys = key_spots(rng, grid, reach, walls[4:] or walls, n_keys, start, cones, shields)
     if keys:
         children.append({"name": "Keys", "children": [
             {"prefab": "Prefabs/Key", "name": "Key_%d" % i, "position": vec(k[0], 0, k[1])}
             for i, k in enumerate(keys)]})
-    if bonus and lib.exists("Prefabs/Token"):
-        gems = []
-        for i in range(12):
-            a = i * math.tau / 12
-            gems.append({"prefab": "Prefabs/Token", "name": "Gem_%02d" % i,
-                         "position": vec(math.cos(a) * 2.0, 0, 2 + math.sin(a) * 2.0)})
-        children.append({"name": "Gems", "children": gems})
+    if gems:
+        # Only gems on open floor: a gem under a wall could never be picked up.
+        free = [g for g in gems if grid.cell(*g) in reach and
+                all(not r.contains(g[0], g[1], 0.3) for r in walls)]
+        children.append({"name": "Gems", "children": [
+            {"prefab": "Prefabs/Token", "name": "Gem_%02d" % i, "position": vec(g[0], 0, g[1]),
+             "overrides": {"Token": {"placed": True}}} for i, g in enumerate(free)]})
 
     condition = len(guards)
-    return {
+    level = {
         "name": "Level_%03d" % n,
         "components": [{"type": "LevelData", "enemyCondition": condition, "isLevelFOG": fog,
                         "isLevelTut": False}],
         "children": children,
     }
+    return level, kind
 
 
 # ---------------------------------------------------------------------------------------
@@ -606,6 +861,7 @@ def main(argv):
     ap.add_argument("--content", default=os.path.join(repo, "content"))
     ap.add_argument("--out", default=None, help="output folder (default: <content>/Levels)")
     ap.add_argument("--only", type=int, nargs="*", help="level numbers to write")
+    ap.add_argument("--verbose", action="store_true", help="a line per level: layout, difficulty, guards")
     args = ap.parse_args(argv)
     out = args.out or os.path.join(args.content, "Levels")
     os.makedirs(out, exist_ok=True)
@@ -618,9 +874,13 @@ def main(argv):
             num = name[6:-5]
             if not (num.isdigit() and 1 <= int(num) <= 50):
                 os.remove(os.path.join(out, name))
+    layouts = layout_sequence(args.seed)
     for n in args.only or range(1, 51):
-        level = build_level(n, args.seed, lib)
+        level, kind = build_level(n, args.seed, lib, layouts)
         write_level(os.path.join(out, "Level_%03d.json" % n), level)
+        if args.verbose:
+            guards = len(level["children"][4]["children"]) if kind != "tutorial" else 0
+            print("level %2d  %-10s difficulty %.2f  guards %d" % (n, kind, difficulty(n), guards))
     return 0
 
 
