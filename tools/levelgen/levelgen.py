@@ -562,7 +562,7 @@ def cone_covers(guard, p, margin=0.0):
     return cos_a >= math.cos(math.radians(half))
 
 
-def pick_spots(rng, grid, reach, count, avoid, min_gap, z_min, z_max):
+def pick_spots(rng, grid, reach, count, avoid, min_gap, z_min, z_max, x_max=None):
     spots = []
     cells = sorted(reach)
     tries = 0
@@ -570,7 +570,7 @@ def pick_spots(rng, grid, reach, count, avoid, min_gap, z_min, z_max):
         tries += 1
         ix, iz = rng.choice(cells)
         x, z = grid.centre(ix, iz)
-        if not (z_min <= z <= z_max):
+        if not (z_min <= z <= z_max) or (x_max is not None and abs(x) > x_max):
             continue
         if any(math.hypot(x - a[0], z - a[1]) < a[2] for a in avoid):
             continue
@@ -651,7 +651,15 @@ def place_guards(rng, grid, reach, kinds_list, start, radius, angle, d):
     """Guard posts beyond reach of the start, each facing away from it far enough that its
     cone does not cover the start pad."""
     avoid = [(start[0], start[1], radius + 3.0)]
-    spots = pick_spots(rng, grid, reach, len(kinds_list), avoid, 3.0, start[1] + radius + 2, d / 2 - 1.5)
+    # A shield zone (radius 1.5) pushes the player away: it must not close off a corner or
+    # the strip along a wall, so shielded guards stand well inside the level.
+    shields = [k for k in kinds_list if k == "EnemyShield"]
+    others = [k for k in kinds_list if k != "EnemyShield"]
+    inner = (grid.w / 2 - 3.5, d / 2 - 3.5)
+    spots = pick_spots(rng, grid, reach, len(shields), avoid, 3.0, start[1] + radius + 2, inner[1], inner[0])
+    kinds_list = shields[:len(spots)] + others
+    spots += pick_spots(rng, grid, reach, len(others), avoid + [(x, z, 3.0) for x, z in spots], 3.0,
+                        start[1] + radius + 2, d / 2 - 1.5)
     placed = []
     for kind_g, spot in zip(kinds_list, spots):
         g_radius = radius * (0.8 if kind_g == "EnemyBonus" else 1.0)
