@@ -31,6 +31,7 @@ std::string AppUsage() {
            "                  [--screenshot FILE --at SECONDS] [--size WxH] [--content DIR]\n"
            "                  [--autoplay [--levels A-B] [--report FILE.json]] [--demo render|ui]\n"
            "                  [--verbose]\n"
+           "                  [--fps N] [--safe-area LEFT,TOP,RIGHT,BOTTOM]\n"
            "       nightblade prefs dump | get KEY | set KEY VALUE | delete KEY | reset [--data-dir DIR]\n"
            "       nightblade validate [PATH]\n"
            "       nightblade render-level N --out FILE.png\n";
@@ -108,6 +109,26 @@ bool ParseAppOptions(const std::vector<std::string>& args, AppOptions& o, std::s
                 return error = "--size needs WIDTHxHEIGHT in pixels, not '" + v + "'", false;
             o.width = static_cast<int>(w);
             o.height = static_cast<int>(h);
+        } else if (a == "--fps") {
+            if (!value(v)) return false;
+            if (!ToDouble(v, o.fps) || o.fps < 1 || o.fps > 1000)
+                return error = "--fps needs frames per second from 1 to 1000, not '" + v + "'", false;
+        } else if (a == "--safe-area") {
+            if (!value(v)) return false;
+            int64_t n[4];
+            size_t start = 0;
+            bool ok = true;
+            for (int k = 0; k < 4 && ok; ++k) {
+                size_t comma = v.find(',', start);
+                if ((k < 3) != (comma != std::string::npos)) ok = false;
+                std::string part = v.substr(start, k < 3 ? comma - start : std::string::npos);
+                ok = ok && ToInt(part, n[k]) && n[k] >= 0 && n[k] <= 4096;
+                start = comma + 1;
+            }
+            if (!ok)
+                return error = "--safe-area needs LEFT,TOP,RIGHT,BOTTOM insets in pixels, not '" + v + "'", false;
+            for (int k = 0; k < 4; ++k) o.safeArea[k] = static_cast<int>(n[k]);
+            o.safeAreaSet = true;
         } else if (a == "--help" || a == "-h") {
             error = "help";
             return false;

@@ -27,6 +27,9 @@ struct AppOptions {
     std::string levels;           // "A-B" for the autoplay bot
     std::string report;           // the autoplay bot's per-level telemetry, JSON
     bool verbose = false;
+    double fps = 0;               // windowed frame-rate cap; 0: the display's rate, 60 without vsync
+    int safeArea[4] = {0, 0, 0, 0};  // insets in pixels: left, top, right, bottom (--safe-area)
+    bool safeAreaSet = false;
 };
 
 // Fills `out` from argv (program name excluded). Returns false with a message naming the

@@ -6,12 +6,15 @@
 #include <fstream>
 #include <thread>
 
+#include "engine/app/AppLifecycle.h"
+#include "engine/app/FramePacer.h"
 #include "engine/app/InputScript.h"
 #include "engine/app/Platform.h"
 #include "engine/assets/Prefab.h"
 #include "engine/assets/Resources.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/core/Screen.h"
 #include "engine/core/StateDump.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
@@ -117,17 +120,34 @@ int Application::Run(const AppOptions& opts) {
     }
 
     bool screenshotDone = opts.screenshot.empty();
-    auto last = std::chrono::steady_clock::now();
+    if (opts.safeAreaSet)
+        Screen::safeInsets = {opts.safeArea[0], opts.safeArea[1], opts.safeArea[2], opts.safeArea[3]};
+    // Windowed runs: the display's rate (60 when it reports none); --fps caps it for tests.
+    FramePacerDesc pace;
+    double refresh = Platform::DisplayRefreshRate();
+    pace.fps = opts.fps > 0 ? opts.fps : (refresh >= 30 ? refresh : 60);
+    FramePacer pacer(pace);
+    using Clock = std::chrono::steady_clock;
+    auto last = Clock::now();
     while (!gQuit && !world.quitRequested()) {
-        double frameDt = dt;
-        if (!fixed) {
-            auto now = std::chrono::steady_clock::now();
-            frameDt = std::chrono::duration<double>(now - last).count();
-            last = now;
-            if (Time::frameCount == 0) frameDt = 1.0 / 60.0;
-        }
+        auto frameStart = Clock::now();
         Input::BeginFrame();
         Platform::PollEvents();
+        if (AppLifecycle::paused() && !fixed) {
+            // In the background or out of focus: time stands still and nothing is drawn. Wait
+            // for the next event instead of spinning; the clock restarts on the way back.
+            Platform::WaitForEvents(0.1);
+            last = Clock::now();
+            continue;
+        }
+        double frameDt = dt;
+        if (!fixed) {
+            auto now = Clock::now();
+            frameDt = std::chrono::duration<double>(now - last).count();
+            last = now;
+            // A stall (a debugger, a slow disk) must not turn into one giant step.
+            if (Time::frameCount == 0 || frameDt > 0.25) frameDt = 1.0 / 60.0;
+        }
         gRunTime += frameDt;
         gScript.Apply(gRunTime);
         if (!screenshotDone && gRunTime + 1e-9 >= opts.screenshotAt) {
@@ -139,6 +159,11 @@ int Application::Run(const AppOptions& opts) {
         Platform::Present();
         if (opts.frames >= 0 && Time::frameCount >= opts.frames) break;
         if (opts.seconds >= 0 && gRunTime + 1e-9 >= opts.seconds) break;
+        if (!fixed) {
+            double spent = std::chrono::duration<double>(Clock::now() - frameStart).count();
+            double wait = pacer.AfterFrame(spent, Platform::FrameUnchanged(), Platform::TakeInputSeen());
+            if (wait > 0) Platform::WaitForEvents(wait);
+        }
     }
     // A screenshot asked for at the very end still gets its frame.
     if (!screenshotDone) {

@@ -6,6 +6,7 @@
 
 #include "engine/assets/Json.h"
 #include "engine/core/Log.h"
+#include "engine/input/Touch.h"
 
 namespace nb {
 
@@ -51,25 +52,39 @@ bool InputScript::Parse(const std::string& text, std::string& error) {
         InputEvent e;
         e.t = j["t"].get<double>();
         e.line = n;
-        int kinds = j.contains("pointer") + j.contains("key") + j.contains("click") + j.contains("text");
-        if (kinds != 1) return bad("needs exactly one of \"pointer\", \"key\", \"click\", \"text\"");
+        int kinds = j.contains("pointer") + j.contains("finger") + j.contains("key") + j.contains("click") +
+                    j.contains("text");
+        if (kinds != 1) return bad("needs exactly one of \"pointer\", \"finger\", \"key\", \"click\", \"text\"");
         for (auto& [k, v] : j.items())
-            if (k != "t" && k != "pointer" && k != "key" && k != "click" && k != "text" && k != "screen" &&
-                k != "world")
+            if (k != "t" && k != "pointer" && k != "finger" && k != "id" && k != "key" && k != "click" &&
+                k != "text" && k != "screen" && k != "world")
                 return bad("unknown field \"" + k + "\"");
-        if (j.contains("pointer")) {
-            std::string p = j["pointer"].is_string() ? j["pointer"].get<std::string>() : "";
-            if (p == "down") e.kind = InputEvent::Kind::PointerDown;
-            else if (p == "move") e.kind = InputEvent::Kind::PointerMove;
-            else if (p == "up") e.kind = InputEvent::Kind::PointerUp;
+        if (j.contains("id") && !j.contains("finger")) return bad("\"id\" goes with \"finger\"");
+        if (j.contains("pointer") || j.contains("finger")) {
+            bool finger = j.contains("finger");
+            const char* field = finger ? "finger" : "pointer";
+            std::string p = j[field].is_string() ? j[field].get<std::string>() : "";
+            using K = InputEvent::Kind;
+            if (p == "down") e.kind = finger ? K::FingerDown : K::PointerDown;
+            else if (p == "move") e.kind = finger ? K::FingerMove : K::PointerMove;
+            else if (p == "up") e.kind = finger ? K::FingerUp : K::PointerUp;
+            else if (p == "cancel" && finger) e.kind = K::FingerCancel;
+            else if (finger) return bad("\"finger\" must be \"down\", \"move\", \"up\" or \"cancel\"");
             else return bad("\"pointer\" must be \"down\", \"move\" or \"up\"");
+            if (finger && j.contains("id")) {
+                if (!j["id"].is_number_integer()) return bad("\"id\" must be a whole number");
+                e.finger = j["id"].get<int64_t>();
+            }
             bool hasScreen = j.contains("screen"), hasWorld = j.contains("world");
             if (hasScreen && hasWorld) return bad("give \"screen\" or \"world\", not both");
-            if (e.kind != InputEvent::Kind::PointerUp && !hasScreen && !hasWorld)
-                return bad("a pointer " + p + " needs \"screen\":[x,y] or \"world\":[x,z]");
+            bool needsPoint = e.kind == K::PointerDown || e.kind == K::PointerMove || e.kind == K::FingerDown ||
+                              e.kind == K::FingerMove;
+            if (needsPoint && !hasScreen && !hasWorld)
+                return bad(std::string("a ") + field + " " + p + " needs \"screen\":[x,y] or \"world\":[x,z]");
             if (hasScreen && !ReadPair(j["screen"], e.position)) return bad("\"screen\" must be [x, y]");
             if (hasWorld && !ReadPair(j["world"], e.position)) return bad("\"world\" must be [x, z]");
             e.world = hasWorld;
+            e.positioned = hasScreen || hasWorld;
         } else if (j.contains("key")) {
             if (!j["key"].is_string()) return bad("\"key\" must be a key name");
             e.kind = InputEvent::Kind::Key;
@@ -131,6 +146,12 @@ void InputScript::Apply(double t) {
             case InputEvent::Kind::PointerDown: Input::SetPointer(true, screen); break;
             case InputEvent::Kind::PointerMove: Input::MovePointer(screen); break;
             case InputEvent::Kind::PointerUp: Input::SetPointer(false, Input::mousePosition()); break;
+            case InputEvent::Kind::FingerDown: Touch::FingerDown(e.finger, screen); break;
+            case InputEvent::Kind::FingerMove: Touch::FingerMove(e.finger, screen); break;
+            case InputEvent::Kind::FingerUp:
+                Touch::FingerUp(e.finger, e.positioned ? screen : Input::mousePosition());
+                break;
+            case InputEvent::Kind::FingerCancel: Touch::FingerCancel(e.finger); break;
             case InputEvent::Kind::Key:
                 Input::PressKey(e.key);
                 toRelease_.push_back(e.key);

@@ -4,12 +4,16 @@
 //   {"t":1.5,"pointer":"down","world":[x,z]}    a floor point; the screen point above it is used
 //   {"t":1.6,"pointer":"move","world":[x,z]}
 //   {"t":2,"pointer":"up"}
+//   {"t":1,"finger":"down","id":0,"screen":[x,y]}  a touch: "down", "move", "up" or "cancel";
+//                                                  "id" tells fingers apart (default 0), "world"
+//                                                  works as for the pointer
 //   {"t":3,"key":"Space"}                        pressed and released in that frame
 //   {"t":4,"click":"HomePanel/buttonPlay"}       press and release on a named screen element
 //   {"t":5,"text":"12"}                          typed into the focused input field
 // Used by tests, the autoplay bot and bug reports.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -21,13 +25,15 @@
 namespace nb {
 
 struct InputEvent {
-    enum class Kind { PointerDown, PointerMove, PointerUp, Key, Click, Text };
+    enum class Kind { PointerDown, PointerMove, PointerUp, Key, Click, Text, FingerDown, FingerMove, FingerUp, FingerCancel };
     double t = 0;
     Kind kind = Kind::PointerDown;
     bool world = false;   // position is a floor point (x, z) rather than screen pixels
     Vector2 position;
     KeyCode key = KeyCode::None;
     std::string text;     // element path for Click, typed text for Text
+    bool positioned = false;  // the line gave "screen" or "world"
+    int64_t finger = 0;   // which finger, for the Finger kinds
     int line = 0;
 };
 

@@ -2,9 +2,14 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 #include <filesystem>
 
+#include "engine/app/AppLifecycle.h"
 #include "engine/app/InputScript.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
@@ -14,6 +19,7 @@
 #include "engine/device/ScreenSleep.h"
 #include "engine/device/SleepTimeout.h"
 #include "engine/input/Input.h"
+#include "engine/input/Touch.h"
 #include "engine/prefs/DefaultDataDir.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderDemo.h"
@@ -30,6 +36,7 @@ namespace nb {
 
 namespace {
 bool gWindow = false;
+bool gInputSeen = false;
 std::string gPendingShot;
 
 KeyCode MapKey(SDL_Keycode k) {
@@ -45,6 +52,44 @@ KeyCode MapKey(SDL_Keycode k) {
         case SDLK_F1: return KeyCode::F1;
         default: return KeyCode::None;
     }
+}
+
+// A touch position (0..1 across the window, y down) in drawable pixels with y up.
+Vector2 FingerToScreen(float x, float y) {
+    return {x * Window::drawableWidth(), (1.0f - y) * Window::drawableHeight()};
+}
+
+AppEvent ToAppEvent(Uint32 type) {
+    switch (type) {
+        case SDL_APP_WILLENTERBACKGROUND: return AppEvent::WillEnterBackground;
+        case SDL_APP_DIDENTERBACKGROUND: return AppEvent::DidEnterBackground;
+        case SDL_APP_WILLENTERFOREGROUND: return AppEvent::WillEnterForeground;
+        case SDL_APP_DIDENTERFOREGROUND: return AppEvent::DidEnterForeground;
+        default: return AppEvent::LowMemory;
+    }
+}
+
+// A phone may suspend or kill the app right after a background notice, before the main loop
+// polls again, so SDL hands these notices to a watch the moment they happen. On the main
+// thread (SDL sends did-enter-background from inside the event pump, just before it blocks)
+// the pause runs there and then; from another thread it waits for the next poll.
+SDL_threadID gMainThread = 0;
+std::atomic<bool> gLifecycleSeen{false};
+int LifecycleWatch(void*, SDL_Event* e) {
+    switch (e->type) {
+        case SDL_APP_WILLENTERBACKGROUND:
+        case SDL_APP_DIDENTERBACKGROUND:
+        case SDL_APP_WILLENTERFOREGROUND:
+        case SDL_APP_DIDENTERFOREGROUND:
+        case SDL_APP_LOWMEMORY:
+            if (SDL_ThreadID() == gMainThread) {
+                AppLifecycle::Handle(ToAppEvent(e->type));
+                gLifecycleSeen = true;
+            }
+            break;
+        default: break;
+    }
+    return 0;
 }
 
 // Window coordinates (logical points, y down) to drawable pixels with y up.
@@ -71,6 +116,8 @@ bool Platform::Init(const AppOptions& opts, std::string& error) {
 
     // A screenshot needs real drawing even in a headless run; with no display the window is
     // an offscreen EGL surface.
+    // Touches drive the pointer through their own events; a mouse must not pose as a finger.
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     bool needGL = !opts.headless || !opts.screenshot.empty();
     if (needGL) {
         bool haveDisplay = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
@@ -85,6 +132,8 @@ bool Platform::Init(const AppOptions& opts, std::string& error) {
         gWindow = true;
         if (!Renderer::Init(false, &error)) return false;
         SDL_StartTextInput();
+        gMainThread = SDL_ThreadID();
+        SDL_AddEventWatch(LifecycleWatch, nullptr);
     } else {
         Screen::width = opts.width * 2;   // a phone-sized surface for layout in headless runs
         Screen::height = opts.height * 2;
@@ -122,18 +171,47 @@ void Platform::PollEvents() {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
-            case SDL_QUIT: World::Get().RequestQuit(); break;
-            case SDL_WINDOWEVENT:
-                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) World::Get().SendApplicationPause(true);
-                if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) World::Get().SendApplicationPause(false);
-                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) Window::RefreshSize();
-                break;
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP:
-                if (e.button.button == SDL_BUTTON_LEFT)
+            case SDL_MOUSEMOTION:
+            case SDL_FINGERDOWN:
+            case SDL_FINGERUP:
+            case SDL_FINGERMOTION:
+            case SDL_KEYDOWN:
+            case SDL_KEYUP:
+            case SDL_TEXTINPUT:
+            case SDL_WINDOWEVENT: gInputSeen = true; break;
+            default: break;
+        }
+        switch (e.type) {
+            case SDL_QUIT: World::Get().RequestQuit(); break;
+            case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) AppLifecycle::Handle(AppEvent::FocusLost);
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) AppLifecycle::Handle(AppEvent::FocusGained);
+                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) Window::RefreshSize();
+                break;
+            case SDL_APP_WILLENTERBACKGROUND:
+            case SDL_APP_DIDENTERBACKGROUND:
+            case SDL_APP_WILLENTERFOREGROUND:
+            case SDL_APP_DIDENTERFOREGROUND:
+            case SDL_APP_LOWMEMORY:
+                // Already handled by the watch when it ran on this thread (see LifecycleWatch).
+                if (!gLifecycleSeen.exchange(false)) AppLifecycle::Handle(ToAppEvent(e.type));
+                break;
+            case SDL_APP_TERMINATING: World::Get().RequestQuit(); break;
+            // Mouse events SDL makes up from a touch carry SDL_TOUCH_MOUSEID: the finger
+            // events below already move the pointer, so they would count twice.
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP:
+                if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
                     Input::SetPointer(e.type == SDL_MOUSEBUTTONDOWN, ToScreen(e.button.x, e.button.y));
                 break;
-            case SDL_MOUSEMOTION: Input::MovePointer(ToScreen(e.motion.x, e.motion.y)); break;
+            case SDL_MOUSEMOTION:
+                if (e.motion.which != SDL_TOUCH_MOUSEID) Input::MovePointer(ToScreen(e.motion.x, e.motion.y));
+                break;
+            case SDL_FINGERDOWN: Touch::FingerDown(e.tfinger.fingerId, FingerToScreen(e.tfinger.x, e.tfinger.y)); break;
+            case SDL_FINGERMOTION: Touch::FingerMove(e.tfinger.fingerId, FingerToScreen(e.tfinger.x, e.tfinger.y)); break;
+            case SDL_FINGERUP: Touch::FingerUp(e.tfinger.fingerId, FingerToScreen(e.tfinger.x, e.tfinger.y)); break;
             case SDL_KEYDOWN:
                 if (!e.key.repeat) {
                     KeyCode k = MapKey(e.key.keysym.sym);
@@ -149,6 +227,31 @@ void Platform::PollEvents() {
             default: break;
         }
     }
+}
+
+void Platform::WaitForEvents(double seconds) {
+    if (seconds <= 0) return;
+    if (!gWindow) {
+        std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+        return;
+    }
+    SDL_WaitEventTimeout(nullptr, std::max(1, static_cast<int>(seconds * 1000.0)));
+}
+
+double Platform::DisplayRefreshRate() {
+    if (!gWindow) return 0;
+    SDL_DisplayMode mode;
+    int display = SDL_GetWindowDisplayIndex(Window::sdlWindow());
+    if (display < 0 || SDL_GetCurrentDisplayMode(display, &mode) != 0) return 0;
+    return mode.refresh_rate;
+}
+
+bool Platform::FrameUnchanged() { return Renderer::lastFrameUnchanged(); }
+
+bool Platform::TakeInputSeen() {
+    bool seen = gInputSeen;
+    gInputSeen = false;
+    return seen;
 }
 
 void Platform::Present() {
@@ -185,7 +288,10 @@ void Platform::Shutdown() {
     InputScript::SetWorldToScreen(nullptr);
     AudioSystem::Shutdown();
     Renderer::Shutdown();
-    if (gWindow) Window::Close();
+    if (gWindow) {
+        SDL_DelEventWatch(LifecycleWatch, nullptr);
+        Window::Close();
+    }
     gWindow = false;
 }
 

@@ -15,6 +15,14 @@ public:
     // Turns window events into Input and app pause/resume/quit.
     static void PollEvents();
     static void Present();
+    // Sleeps up to `seconds`, waking early when an event arrives (input, a window change).
+    static void WaitForEvents(double seconds);
+    // The display's refresh rate in Hz, 0 when unknown or headless.
+    static double DisplayRefreshRate();
+    // The last presented frame drew exactly what the one before it did.
+    static bool FrameUnchanged();
+    // Input arrived since the last call.
+    static bool TakeInputSeen();
     static void RequestScreenshot(const std::string& path);
     static bool BuildDemo(const std::string& name, std::string& error);
     static void Shutdown();

@@ -2,6 +2,8 @@
 
 #include <set>
 
+#include "engine/input/Touch.h"
+
 namespace nb {
 
 namespace {
@@ -67,6 +69,9 @@ void Input::PressKey(KeyCode k) {
 
 void Input::ReleaseKey(KeyCode k) { S().keysHeld.erase(k); }
 void Input::TypeText(const std::string& text) { S().text += text; }
-void Input::Reset() { S() = State{}; }
+void Input::Reset() {
+    S() = State{};
+    Touch::Reset();
+}
 
 }  // namespace nb

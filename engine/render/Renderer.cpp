@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/Log.h"
@@ -87,7 +89,16 @@ struct State {
     int nextOverlayId = 1;
     std::string screenshotPath;
     RenderStats stats, frameStats;
+    // What this frame put on screen, folded into one number, so a loop can tell that the
+    // picture did not change and slow down (see FramePacer).
+    uint64_t frameHash = 0, lastHash = 0;
+    bool unchanged = false;
 };
+
+void Fold(uint64_t& h, const void* data, size_t bytes) {
+    h ^= std::hash<std::string_view>{}(std::string_view(static_cast<const char*>(data), bytes)) +
+         0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
+}
 State& S() {
     static State s;
     return s;
@@ -224,6 +235,14 @@ void DrawPass(State& s, DrawList& list, const float vp[16], bool sortItems, int 
                                list.indices.begin() + it->firstIndex + it->indexCount);
         runs.back().count += it->indexCount;
     }
+    Fold(s.frameHash, vp, sizeof(float) * 16);
+    Fold(s.frameHash, list.vertices.data(), list.vertices.size() * sizeof(DrawVertex));
+    Fold(s.frameHash, s.sortedIndices.data(), s.sortedIndices.size() * sizeof(uint32_t));
+    for (const Run& r : runs) {
+        const uintptr_t key[3] = {reinterpret_cast<uintptr_t>(r.tex), r.additive + 2u * r.clipped,
+                                  r.clipped ? std::hash<float>{}(r.clip.x + 7 * r.clip.y + 13 * r.clip.width + 17 * r.clip.height) : 0};
+        Fold(s.frameHash, key, sizeof key);
+    }
     glUseProgram(s.program);
     glUniformMatrix4fv(s.uVP, 1, GL_FALSE, vp);
     glUniform1i(s.uTex, 0);
@@ -263,6 +282,8 @@ void DrawFog(State& s) {
     auto mask = Shader::GetGlobalTexture("_ViewMask");
     if (amount <= 0 || !mask || !mask->colorTexture()) return;
     Color fog = Shader::GetGlobalColor("_FogColor", Color{0.02f, 0.02f, 0.05f, 0.92f});
+    Fold(s.frameHash, &fog, sizeof fog);
+    Fold(s.frameHash, &amount, sizeof amount);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, Screen::width, Screen::height);
     glUseProgram(s.fogProgram);
@@ -367,6 +388,8 @@ void Renderer::RequestScreenshot(const std::string& pngPath) {
 bool Renderer::screenshotPending() {
     return !S().screenshotPath.empty();
 }
+bool Renderer::lastFrameUnchanged() { return S().unchanged; }
+
 const RenderStats& Renderer::lastFrameStats() {
     return S().stats;
 }
@@ -388,6 +411,7 @@ void Renderer::RenderFrame() {
     }
     Window::RefreshSize();
     s.frameStats = {};
+    s.frameHash = 0x84222325cbf29ce4ull ^ (static_cast<uint64_t>(Screen::width) << 32 | Screen::height);
 
     // Every renderer that may be drawn, in creation order, with its sorting group.
     struct Entry {
@@ -420,6 +444,7 @@ void Renderer::RenderFrame() {
         }
         if (cam->clearFlags == CameraClearFlags::SolidColor) {
             Color bg = cam->backgroundColor;
+            Fold(s.frameHash, &bg, sizeof bg);
             glClearColor(bg.r, bg.g, bg.b, bg.a);
             glClear(GL_COLOR_BUFFER_BIT);
         }
@@ -457,6 +482,8 @@ void Renderer::RenderFrame() {
     s.world.Clear();
     glBindVertexArray(0);
     s.stats = s.frameStats;
+    s.unchanged = s.frameHash == s.lastHash;
+    s.lastHash = s.frameHash;
 
     if (!s.screenshotPath.empty()) {
         std::string path = std::move(s.screenshotPath);

@@ -62,6 +62,8 @@ public:
     static void RequestScreenshot(const std::string& pngPath);
     static bool screenshotPending();
     static const RenderStats& lastFrameStats();
+    // The last frame drew exactly the picture of the frame before it.
+    static bool lastFrameUnchanged();
 
     // ---- screen-space drawing (queued, drawn after the world and the fog) ----
 
