@@ -140,16 +140,12 @@ TEST_F(HomeScreenFixture, DeveloperKeysBuySkinsAndAddGemsThatTheCounterShows) {
     EXPECT_FALSE(SaveData::SkinOwned(15));
 }
 
-TEST_F(HomeScreenFixture, ShopWithoutItsScreenHidesHomeAndLogsTheMissingTemplate) {
+TEST_F(HomeScreenFixture, ShopButtonHidesHomeAndShowsTheShop) {
     StartAtHome();
     ASSERT_TRUE(Click("HomePanel/buttonShop"));
     Frames(1);
     EXPECT_FALSE(Shown("HomePanel"));
-    if (!Resources::Exists("Prefabs/UI/Panels/ShopPanel/ShopPanel"))
-        EXPECT_TRUE(
-            ErrorLogged("[Menu] Can't find prefab at path Resources/Prefabs/UI/Panels/ShopPanel/ShopPanel"));
-    else
-        EXPECT_TRUE(Shown("ShopPanel"));
+    EXPECT_TRUE(Shown("ShopPanel"));
 }
 
 TEST_F(HomeScreenFixture, GemFlightHidesWithTheScreenAndStillEndsAtTheCounter) {

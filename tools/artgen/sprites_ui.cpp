@@ -294,6 +294,30 @@ Atlas buildUi() {
         fill(im, [&](V2 q) { return std::fabs(p(q) + 4) - 1.5f; }, hex(0x5a6fb0, 0.5f));
         a.add("panel_dark", std::move(im), {48, 48, 48, 48});
     }
+    // Shop cards, one per face of an item: locked slate, owned blue, worn gold. The floor
+    // disc the character stands on sits in the stretched middle of the 9-slice.
+    struct Card {
+        const char* name;
+        uint32_t face, rim, floor;
+    };
+    for (const Card& c : {Card{"card_locked", 0x2a3147, 0x3b4566, 0x1f2538},
+                          Card{"card_owned", 0x3a6fd8, 0x7fb0ff, 0x2c55ad},
+                          Card{"card_worn", 0xf2b535, 0xfff1a8, 0xc98a1c}}) {
+        Img im(256, 256);
+        bevelBox(im, {128, 126}, {118, 114}, 34, hex(c.face), 10, false);
+        auto top = [](V2 q) { return sdBox(q, {128, 121}, {118, 109}, 34); };
+        fill(im, [&](V2 q) { return std::fabs(top(q) + 7) - 2.0f; }, withA(hex(c.rim), 0.85f));
+        fill(im, [&](V2 q) { return sdBox(q, {128, 112}, {92, 84}, 28); }, withA(hex(c.floor), 0.9f));
+        a.add(c.name, std::move(im), {56, 56, 56, 56});
+    }
+    {
+        // The highlight of the worn card and of the random unlock's pops: a glowing frame.
+        Img im(256, 256);
+        auto ring = [](V2 q) { return std::fabs(sdBox(q, {128, 128}, {112, 112}, 36)) - 6.0f; };
+        softShadow(im, ring, {0, 0}, 9, hex(0xffffff, 0.55f));
+        fill(im, ring, kWhite);
+        a.add("card_glow", std::move(im), {60, 60, 60, 60});
+    }
     const std::array<int, 4> btnBorder{60, 40, 60, 40};
     {
         Img im(256, 128);

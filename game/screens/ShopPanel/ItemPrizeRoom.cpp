@@ -1,0 +1,3 @@
+#include "game/screens/ShopPanel/ItemPrizeRoom.h"
+
+NB_REGISTER_COMPONENT(ItemPrizeRoom);
