@@ -93,26 +93,18 @@ def place_corner(children, half_h):
             c["components"][0]["anchoredPosition"][1] = half_h - 44
 
 
-def item_regular():
+def simple_item(kind, with_highlight):
+    """A regular or prize-room card: picture, texts, lock; the regular one has the highlight."""
     w, h = 290, 380
     kids = card_common(40, -134)
     place_corner(kids, h / 2)
-    kids.insert(0, node("current", stretch((26, 26)), image("ui/card_glow", "#FFE27A", sliced=True, border=0.7),
-                        id="current", active=False))
-    comp = {"type": "ItemRegular", "button": "#root", "icon": "#picture", "animator": "#picture",
-            "description": "#description", "value": "#value", "iconLock": "#lock", "BG": "#root",
-            "current": "#current", **CARD_SPRITES}
-    return node("ItemRegular", rect(size=(w, h)), image("ui/card_locked", sliced=True, raycast=True, border=0.8),
-                ripple(1.06), comp, children=kids, id="root")
-
-
-def item_prize_room():
-    w, h = 290, 380
-    kids = card_common(40, -134)
-    place_corner(kids, h / 2)
-    comp = {"type": "ItemPrizeRoom", "button": "#root", "icon": "#picture", "animator": "#picture",
+    comp = {"type": kind, "button": "#root", "icon": "#picture", "animator": "#picture",
             "description": "#description", "value": "#value", "iconLock": "#lock", "BG": "#root", **CARD_SPRITES}
-    return node("ItemPrizeRoom", rect(size=(w, h)), image("ui/card_locked", sliced=True, raycast=True, border=0.8),
+    if with_highlight:
+        kids.insert(0, node("current", stretch((26, 26)), image("ui/card_glow", "#FFE27A", sliced=True, border=0.7),
+                            id="current", active=False))
+        comp["current"] = "#current"
+    return node(kind, rect(size=(w, h)), image("ui/card_locked", sliced=True, raycast=True, border=0.8),
                 ripple(1.06), comp, children=kids, id="root")
 
 
@@ -235,9 +227,9 @@ def main():
     with open(os.path.join(ROOT, "content", "Data", "SkinData.json")) as f:
         animators = json.load(f)["animators"]
     write("ShopPanel", shop_panel(animators))
-    write("ItemRegular", item_regular())
+    write("ItemRegular", simple_item("ItemRegular", True))
     write("ItemPremium", item_premium())
-    write("ItemPrizeRoom", item_prize_room())
+    write("ItemPrizeRoom", simple_item("ItemPrizeRoom", False))
 
 
 if __name__ == "__main__":
