@@ -10,5 +10,8 @@ std::string UICharAnim::StateName(int skinIndex) {
 
 void UICharAnim::OnEnable() {
     if (!anim) anim = GetComponent<Animator>();
-    if (anim) anim->Play(StateName(SaveData::GetCurrentSkin()));
+    const int skin = SaveData::GetCurrentSkin();
+    if (anim) anim->Play(StateName(skin));
+    if (picture)
+        if (auto icon = SaveData::GetIconSinById(skin)) picture->SetSprite(icon);
 }

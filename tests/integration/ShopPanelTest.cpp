@@ -116,6 +116,12 @@ TEST_F(ShopPanelTest, TappingAnOwnedCardWearsItAndALockedOneDoesNothing) {
     ASSERT_TRUE(Click(Card("objRegular", owned)));  // the worn one wears again
     Frames(1);
     EXPECT_EQ(audio->Played("skinSwitchSound"), 2);
+
+    // Back home, the hero wears the new skin.
+    ASSERT_TRUE(Click("ShopPanel/closeButton"));
+    Frames(1);
+    auto* hero = UIQuery::Find("HomePanel/hero/character")->GetComponent<Image>();
+    EXPECT_EQ(hero->sprite.get(), SaveData::GetIconSinById(owned).get());
 }
 
 TEST_F(ShopPanelTest, RandomUnlockTakesThePriceAddsOneRegularSkinAndRaisesThePrice) {
