@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/assets/Prefab.h"
+#include "game/GameComponents.h"
 #include "engine/assets/Resources.h"
 #include "engine/core/Log.h"
 #include "engine/physics/BoxCollider.h"
@@ -32,6 +33,7 @@ GameObject* Box(Vector3 pos, Vector3 size, const char* tag, int layer) {
 // A 30 × 50 floor, 60 short walls on a grid around the guard, one guard from the real prefab.
 FieldOfView* BuildLevel() {
     World::Reset();
+    RegisterGameComponents();
     Debug::SetEchoToStderr(false);
     Box({0, -0.5f, 0}, {30, 1, 50}, "Ground", Layers::Ground)->transform()->SetLocalScale({1, 1, 1});
     for (int i = 0; i < 60; ++i) {

@@ -1,5 +1,10 @@
-// Everything the game code stands on. The game is an application, not a library, so
-// its code sees the engine's names directly.
+// Everything the game code stands on, and the one place where the engine's names enter the
+// game. Convention: the game is an application, not a library, so game code (headers and
+// sources) uses the engine's names unqualified through the using-directive below, and no
+// other header has a using-directive. Engine headers never rely on it: engine code is in
+// namespace nb and qualifies nothing from the game. A game header includes this file (or the
+// engine headers it needs and this file) rather than adding `using namespace` of its own.
+// Component types are registered in game/GameComponents.cpp, a line per type.
 #pragma once
 
 #include "engine/assets/AssetRef.h"

@@ -5,7 +5,7 @@ set -euo pipefail
 PKGS=(build-essential cmake ninja-build pkg-config git
       libsdl2-dev libsdl2-mixer-dev librecast-dev libbox2d-dev libimgui-dev
       nlohmann-json3-dev libglm-dev libstb-dev libfreetype-dev libsqlite3-dev
-      libgtest-dev libgmock-dev libbenchmark-dev
+      libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev clang-format
       xvfb xauth fonts-dejavu-core imagemagick python3)
 missing=()
 for p in "${PKGS[@]}"; do

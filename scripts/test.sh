@@ -1,17 +1,64 @@
 #!/usr/bin/env bash
-# Sets up the machine, builds everything with ASan+UBSan and runs every test.
+# CI: sets up the machine, then
+#   1. builds with gcc, ASan+UBSan, warnings as errors, and runs every test;
+#   2. builds with clang, TSan, warnings as errors (CI's clang build), and runs the tests
+#      labelled `threads`;
+#   3. builds the fuzz targets (clang, libFuzzer) and runs each briefly;
+#   4. runs the smoke script on the ASan build.
+# NB_CI_SKIP may list steps to leave out (e.g. NB_CI_SKIP="tsan fuzz") for a quick local run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
+skip=" ${NB_CI_SKIP:-} "
 # Sanitised C++ with -g can take 1.5 GB a compiler: keep the job count within memory.
 mem_gb=$(awk '/MemAvailable/ {print int($2 / 1048576)}' /proc/meminfo)
 jobs=$(nproc)
 [ "$mem_gb" -gt 0 ] && [ $((mem_gb / 2)) -lt "$jobs" ] && jobs=$((mem_gb / 2))
 [ "$jobs" -lt 1 ] && jobs=1
-cmake --preset asan >/dev/null
-cmake --build --preset asan -j "$jobs"
-export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
-export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
-ctest --test-dir build/asan --output-on-failure -j "$jobs" --timeout 300
-bash scripts/smoke.sh build/asan
+step() { echo "== $1 ($(date -u +%H:%M:%S))"; }
+
+if [[ "$skip" != *" asan "* ]]; then
+    step "gcc, ASan+UBSan: build and every test"
+    cmake --preset asan >/dev/null
+    cmake --build --preset asan -j "$jobs"
+    ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+        ctest --test-dir build/asan --output-on-failure -j "$jobs" --timeout 300
+fi
+
+# clang 14's TSan maps its shadow memory at fixed addresses; with high mmap ASLR entropy
+# (vm.mmap_rnd_bits > 28) the program can land on them and TSan aborts with "unexpected
+# memory mapping". Running without address randomisation (setarch -R) avoids that.
+norandom=()
+if setarch "$(uname -m)" -R true 2>/dev/null; then norandom=(setarch "$(uname -m)" -R); fi
+
+if [[ "$skip" != *" tsan "* ]]; then
+    step "clang, TSan: build and the threads tests"
+    cmake --preset tsan >/dev/null
+    cmake --build --preset tsan -j "$jobs"
+    TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
+        "${norandom[@]}" ctest --test-dir build/tsan --output-on-failure -j "$jobs" --timeout 300 -L threads \
+        --no-tests=ignore
+fi
+
+if [[ "$skip" != *" fuzz "* ]]; then
+    step "clang, libFuzzer: build and a short run of each target"
+    cmake --preset fuzz >/dev/null
+    cmake --build --preset fuzz -j "$jobs"
+    for f in build/fuzz/fuzz_*; do
+        [ -x "$f" ] || continue
+        name=${f##*/fuzz_}
+        corpus=tests/fuzz/corpus/$name
+        work=build/fuzz/corpus/$name
+        mkdir -p "$work"
+        [ -d "$corpus" ] && cp -r "$corpus"/. "$work"/
+        echo "fuzz: $name"
+        "$f" -max_total_time="${NB_FUZZ_SECONDS:-20}" -print_final_stats=1 "$work"
+    done
+fi
+
+if [[ "$skip" != *" smoke "* ]]; then
+    step "smoke"
+    bash scripts/smoke.sh build/asan
+fi
+step "done"

@@ -5,6 +5,4 @@ namespace nb {
 bool AudioListener::pause = false;
 float AudioListener::volume = 1.0f;
 
-NB_REGISTER_COMPONENT(AudioListener);
-
 }  // namespace nb

@@ -9,8 +9,6 @@
 
 namespace nb {
 
-NB_REGISTER_COMPONENT(AudioSource);
-
 void AudioSource::Fields(FieldVisitor& v) {
     v("clip", clip);
     v("loop", loop);

@@ -7,8 +7,6 @@
 
 namespace nb {
 
-NB_REGISTER_COMPONENT(NavMeshAgent);
-
 bool NavMeshAgent::SetDestination(Vector3 target) {
     if (!isActiveAndEnabled()) return false;
     CrowdSystem& cs = CrowdSystem::Get();

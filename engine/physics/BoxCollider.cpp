@@ -8,8 +8,6 @@
 
 namespace nb {
 
-NB_REGISTER_COMPONENT(BoxCollider);
-
 void BoxCollider::WorldCorners(Vector3 out[8]) const {
     Transform* t = transform();
     Vector3 s = t->lossyScale();

@@ -8,8 +8,6 @@
 
 namespace nb {
 
-NB_REGISTER_COMPONENT(CapsuleCollider);
-
 // The capsule's core segment in world space and its world radius: the radius scales with the
 // larger of the two axes across the capsule, the length with the axis along it.
 void CapsuleCollider::Segment(Vector3& a, Vector3& b, float& r) const {

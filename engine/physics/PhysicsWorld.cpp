@@ -452,7 +452,10 @@ void PhysicsWorld::WriteBack() {
 
 std::map<PhysicsWorld::PairKey, PhysicsWorld::Pair> PhysicsWorld::FindTriggerPairs() {
     std::map<PairKey, Pair> out;
-    for (auto& [c, ce] : colliders_) {
+    for (auto& entry : colliders_) {
+        // Plain references, not structured bindings: lambdas capture them on every compiler.
+        const Collider* c = entry.first;
+        const auto& ce = entry.second;
         if (!ce.sensor) continue;
         for (b2Fixture* f : ce.fixtures) {
             auto q = MakeQuery([&](b2Fixture* g) {
@@ -547,7 +550,10 @@ void PhysicsWorld::SyncForQuery() {
 float PhysicsWorld::QueryReach(Vector2 o) {
     if (boundsDirty_) {
         bool any = false;
+        // Set before `any` is read; b2AABB's constructor leaves it unset, which optimisers flag.
         b2AABB box;
+        box.lowerBound.SetZero();
+        box.upperBound.SetZero();
         for (auto& [c, ce] : colliders_)
             for (b2Fixture* f : ce.fixtures) {
                 b2AABB a = f->GetAABB(0);

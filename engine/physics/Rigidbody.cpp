@@ -8,8 +8,6 @@
 
 namespace nb {
 
-NB_REGISTER_COMPONENT(Rigidbody);
-
 Vector3 Rigidbody::velocity() const {
     if (b2Body* b = PhysicsWorld::Get().BodyOf(this)) {
         b2Vec2 v = b->GetLinearVelocity();

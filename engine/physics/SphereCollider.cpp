@@ -8,8 +8,6 @@
 
 namespace nb {
 
-NB_REGISTER_COMPONENT(SphereCollider);
-
 float SphereCollider::worldRadius() const {
     Vector3 s = transform()->lossyScale();
     return std::fabs(radius) * std::max({std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)});

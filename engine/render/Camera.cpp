@@ -7,8 +7,6 @@
 
 namespace nb {
 
-NB_REGISTER_COMPONENT(Camera);
-
 std::vector<Camera*> Camera::allCameras() {
     std::vector<Camera*> out;
     for (Camera* c : World::Get().FindObjectsOfType<Camera>())

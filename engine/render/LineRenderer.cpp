@@ -7,8 +7,6 @@
 
 namespace nb {
 
-NB_REGISTER_COMPONENT(LineRenderer);
-
 void LineRenderer::SetPositionCount(int n) {
     positions.resize(static_cast<size_t>(std::max(0, n)));
 }

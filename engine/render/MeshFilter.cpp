@@ -2,6 +2,4 @@
 
 namespace nb {
 
-NB_REGISTER_COMPONENT(MeshFilter);
-
 }  // namespace nb

@@ -6,8 +6,6 @@
 
 namespace nb {
 
-NB_REGISTER_COMPONENT(MeshRenderer);
-
 Material* MeshRenderer::material() {
     if (!ownsMaterial_) {
         auto copy = sharedMaterial ? sharedMaterial->Clone() : std::make_shared<Material>();

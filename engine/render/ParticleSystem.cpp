@@ -9,8 +9,6 @@
 
 namespace nb {
 
-NB_REGISTER_COMPONENT(ParticleSystem);
-
 void ParticleSystem::Awake() {
     if (playOnAwake) Play();
 }

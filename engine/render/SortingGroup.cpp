@@ -4,8 +4,6 @@
 
 namespace nb {
 
-NB_REGISTER_COMPONENT(SortingGroup);
-
 void SortingGroup::Fields(FieldVisitor& v) {
     v("sortingOrder", sortingOrder);
 }

@@ -5,8 +5,6 @@
 
 namespace nb {
 
-NB_REGISTER_COMPONENT(SpriteRenderer);
-
 Vector2 SpriteRenderer::size() const {
     return sprite ? sprite->sizeInUnits() : Vector2{};
 }

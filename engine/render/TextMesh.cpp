@@ -7,8 +7,6 @@
 
 namespace nb {
 
-NB_REGISTER_COMPONENT(TextMesh);
-
 namespace {
 constexpr int kMeasureSize = 64;  // pixel size used for camera-independent measuring
 }

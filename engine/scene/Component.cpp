@@ -1,6 +1,7 @@
 #include "engine/scene/Component.h"
 
 #include <map>
+#include <stdexcept>
 
 #include "engine/routine/Routine.h"
 #include "engine/scene/GameObject.h"
@@ -44,19 +45,25 @@ void Behaviour::CancelInvoke() { World::Get().CancelInvoke(this, nullptr); }
 bool Behaviour::IsInvoking(const std::string& method) const { return World::Get().IsInvoking(this, method); }
 
 namespace {
-std::map<std::string, ComponentRegistry::Factory>& Registry() {
-    static std::map<std::string, ComponentRegistry::Factory> r;
+struct Entry {
+    std::type_index type;
+    ComponentRegistry::Factory make;
+};
+std::map<std::string, Entry>& Registry() {
+    static std::map<std::string, Entry> r;
     return r;
 }
 }  // namespace
 
-bool ComponentRegistry::Register(const std::string& name, Factory f) {
-    Registry()[name] = std::move(f);
+bool ComponentRegistry::Register(const std::string& name, std::type_index type, Factory f) {
+    auto [it, added] = Registry().try_emplace(name, Entry{type, std::move(f)});
+    if (!added && it->second.type != type)
+        throw std::logic_error("two component types share the name '" + name + "'");
     return true;
 }
 Component* ComponentRegistry::Create(const std::string& name) {
     auto it = Registry().find(name);
-    return it == Registry().end() ? nullptr : it->second();
+    return it == Registry().end() ? nullptr : it->second.make();
 }
 bool ComponentRegistry::Has(const std::string& name) { return Registry().count(name) > 0; }
 std::vector<std::string> ComponentRegistry::Names() {

@@ -18,6 +18,8 @@
 #pragma once
 
 #include <functional>
+#include <typeindex>
+#include <typeinfo>
 #include <string>
 #include <vector>
 
@@ -111,11 +113,20 @@ private:
     bool enabledCalled_ = false;  // OnEnable ran and OnDisable has not yet
 };
 
-// Registers a component type by name; the registry creates components when prefabs load.
+// Component types by name; prefabs create their components through it. Registration is
+// explicit: each engine module has one list (e.g. engine/ui/UiComponents.cpp) and the game
+// has game/GameComponents.cpp, a line per component, called once at start-up. A type left
+// out of its list makes every prefab that names it fail to load (`validate` reports it).
 class ComponentRegistry {
 public:
     using Factory = std::function<Component*()>;
-    static bool Register(const std::string& name, Factory f);
+    // Adding the same type twice is harmless; a second type under a name already taken
+    // throws std::logic_error (prefabs could not tell the two apart).
+    template <class T>
+    static bool Add() {
+        return Register(T::kTypeName, std::type_index(typeid(T)), [] { return new T(); });
+    }
+    static bool Register(const std::string& name, std::type_index type, Factory f);
     static Component* Create(const std::string& name);
     static bool Has(const std::string& name);
     static std::vector<std::string> Names();
@@ -128,7 +139,3 @@ public:
 public:                                                     \
     static constexpr const char* kTypeName = #T;            \
     const char* TypeName() const override { return kTypeName; }
-
-// In one .cpp per component: adds it to the registry at start-up.
-#define NB_REGISTER_COMPONENT(T) \
-    static const bool nb_registered_##T = ::nb::ComponentRegistry::Register(#T, [] { return new T(); })

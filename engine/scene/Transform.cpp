@@ -8,8 +8,6 @@
 
 namespace nb {
 
-NB_REGISTER_COMPONENT(Transform);
-
 Transform::~Transform() = default;
 
 uint64_t Transform::changeStamp() const {

@@ -94,7 +94,7 @@ public:
     }
 
 private:
-    // Cycle 0 uses the stored values themselves, so a plain tween lands bit-exactly on its end.
+    // Cycle 0 uses the stored values themselves, so a plain tween ends bit-exactly on its end value.
     // Rotations do not accumulate: an incremental rotation loop replays its first cycle.
     T CycleStart(int64_t c) const {
         if constexpr (std::is_same_v<T, Quaternion>)

@@ -2,8 +2,6 @@
 
 namespace nb {
 
-NB_REGISTER_COMPONENT(Button);
-
 void Button::OnPointerClick(PointerEventData&) {
     if (!IsInteractable()) return;
     onClick.Invoke();

@@ -7,8 +7,6 @@
 
 namespace nb {
 
-NB_REGISTER_COMPONENT(Canvas);
-
 void Canvas::Fields(FieldVisitor& v) {
     v("sortingOrder", sortingOrder);
 }

@@ -7,8 +7,6 @@
 
 namespace nb {
 
-NB_REGISTER_COMPONENT(CanvasGroup);
-
 void CanvasGroup::Fields(FieldVisitor& v) {
     v("alpha", alpha);
     v("interactable", interactable);

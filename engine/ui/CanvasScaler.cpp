@@ -7,8 +7,6 @@
 
 namespace nb {
 
-NB_REGISTER_COMPONENT(CanvasScaler);
-
 void CanvasScaler::Fields(FieldVisitor& v) {
     v("referenceResolution", referenceResolution);
     v("screenMatchMode", screenMatchMode);

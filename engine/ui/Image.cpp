@@ -9,8 +9,6 @@
 
 namespace nb {
 
-NB_REGISTER_COMPONENT(Image);
-
 void Image::Fields(FieldVisitor& v) {
     Graphic::Fields(v);
     v("sprite", sprite);

@@ -11,8 +11,6 @@
 
 namespace nb {
 
-NB_REGISTER_COMPONENT(InputField);
-
 namespace {
 void AppendUtf8(std::string& out, uint32_t cp) {
     if (cp < 0x80) {

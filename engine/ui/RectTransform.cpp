@@ -10,8 +10,6 @@
 
 namespace nb {
 
-NB_REGISTER_COMPONENT(RectTransform);
-
 void RectTransform::Fields(FieldVisitor& v) {
     v("anchorMin", anchorMin);
     v("anchorMax", anchorMax);

@@ -8,8 +8,6 @@
 
 namespace nb {
 
-NB_REGISTER_COMPONENT(Slider);
-
 void Slider::Fields(FieldVisitor& v) {
     Selectable::Fields(v);
     v("minValue", minValue);

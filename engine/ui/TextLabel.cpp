@@ -10,8 +10,6 @@
 
 namespace nb {
 
-NB_REGISTER_COMPONENT(TextLabel);
-
 void TextLabel::Fields(FieldVisitor& v) {
     Graphic::Fields(v);
     v("text", text);
@@ -69,7 +67,7 @@ int TextLabel::ResolvePixelSize(float pixelScale) {
     int minSize = std::max(4, static_cast<int>(std::lround(std::min(fontSizeMin, fontSize) * pixelScale)));
     int lo = minSize, hi = std::max(full, minSize), best = minSize;
     // Text extent grows with size (not strictly, because of hinting), so a binary search
-    // lands on the largest size that fits; fonts are cached per size by the renderer.
+    // settles on the largest size that fits; fonts are cached per size by the renderer.
     while (lo <= hi) {
         int mid = (lo + hi) / 2;
         auto f = LoadFont(mid);

@@ -15,8 +15,6 @@
 #include "game/ads/MobileToast.h"
 #include "game/ads/ThreadDispatcher.h"
 
-NB_REGISTER_COMPONENT(AdsManager);
-
 namespace {
 template <class T>
 T* FindOrAdd(GameObject* go) {

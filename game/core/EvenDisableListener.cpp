@@ -1,3 +1,2 @@
 #include "game/core/EvenDisableListener.h"
 
-NB_REGISTER_COMPONENT(EvenDisableListener);

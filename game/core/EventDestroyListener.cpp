@@ -1,3 +1,2 @@
 #include "game/core/EventDestroyListener.h"
 
-NB_REGISTER_COMPONENT(EventDestroyListener);

@@ -1,7 +1,5 @@
 #include "game/core/EventListenerBase.h"
 
-NB_REGISTER_COMPONENT(EventListenerBase);
-
 void EventListenerBase::SetListener(int key, const EventHandler<const std::any&>& handler) {
     SetToggle([key, handler](bool on) {
         if (on)

@@ -2,8 +2,6 @@
 
 #include <vector>
 
-NB_REGISTER_COMPONENT(PoolManager);
-
 // On the copy's own top object only, not its children (a copy may sit under the manager).
 IPoolable* PoolManager::PoolableOf(GameObject* go) {
     if (!go) return nullptr;

@@ -2,8 +2,6 @@
 
 #include "game/core/PoolManager.h"
 
-NB_REGISTER_COMPONENT(PoolRegister);
-
 void PoolRegister::Awake() {
     if (startupPoolMode == StartupPoolMode::OnCreate) RegisterPools();
 }

@@ -1,3 +1,2 @@
 #include "game/core/Poolable.h"
 
-NB_REGISTER_COMPONENT(Poolable);

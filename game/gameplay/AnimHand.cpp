@@ -4,8 +4,6 @@
 #include "engine/tween/LoopType.h"
 #include "engine/tween/TransformTweens.h"
 
-NB_REGISTER_COMPONENT(AnimHand);
-
 void AnimHand::Start() {
     Transform* t = transform();
     if (isUI) {

@@ -5,8 +5,6 @@
 #include "engine/device/Haptics.h"
 #include "game/data/SaveData.h"
 
-NB_REGISTER_COMPONENT(AudioManager);
-
 void AudioManager::Fields(FieldVisitor& v) {
     v("backgroundMusic", backgroundMusic);
     v("tokenSound", tokenSound);

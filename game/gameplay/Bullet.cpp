@@ -6,8 +6,6 @@
 #include "game/core/PoolExtensions.h"
 #include "game/gameplay/Player.h"
 
-NB_REGISTER_COMPONENT(Bullet);
-
 // A copy comes alive at every spawn (the pool activates it after placing it).
 void Bullet::OnEnable() {
     auto* rb = GetComponent<Rigidbody>();

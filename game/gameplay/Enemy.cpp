@@ -14,8 +14,6 @@
 #include "game/gameplay/GameController.h"
 #include "game/gameplay/ShieldEnemy.h"
 
-NB_REGISTER_COMPONENT(Enemy);
-
 namespace {
 // Live guards in creation order; entries leave when their guard is destroyed.
 std::vector<Ref<Enemy>>& Registry() {

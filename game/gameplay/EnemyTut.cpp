@@ -9,8 +9,6 @@
 #include "game/core/EventKey.h"
 #include "game/core/PoolExtensions.h"
 
-NB_REGISTER_COMPONENT(EnemyTut);
-
 void EnemyTut::Fields(FieldVisitor& v) {
     v("bullet", bullet);
     v("reloadTime", reloadTime);

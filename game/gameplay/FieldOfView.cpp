@@ -9,8 +9,6 @@
 #include "engine/render/MeshRenderer.h"
 #include "game/gameplay/Enemy.h"
 
-NB_REGISTER_COMPONENT(FieldOfView);
-
 namespace {
 // Angle in degrees between two vectors; 0 when either is (nearly) zero.
 float AngleBetween(Vector3 from, Vector3 to) {

@@ -11,8 +11,6 @@
 #include "game/core/EventKey.h"
 #include "game/gameplay/GameController.h"
 
-NB_REGISTER_COMPONENT(FollowPlayer);
-
 namespace {
 Json V3(Vector3 v) { return Json::array({v.x, v.y, v.z}); }
 

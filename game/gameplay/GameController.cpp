@@ -13,8 +13,6 @@
 #include "game/data/SaveData.h"
 #include "game/gameplay/AudioManager.h"
 
-NB_REGISTER_COMPONENT(GameController);
-
 namespace {
 Json DumpState() {
     GameController* gc = GameController::Initialized() ? GameController::Instance() : nullptr;

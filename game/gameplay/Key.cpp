@@ -10,8 +10,6 @@
 #include "game/core/EventKey.h"
 #include "game/gameplay/GameController.h"
 
-NB_REGISTER_COMPONENT(Key);
-
 void Key::Start() {
     EventDispatcher::Instance()->AddListener<EventKey::RetryLevel>(this, &Key::RetryLevel);
     listening_ = true;

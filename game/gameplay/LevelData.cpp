@@ -4,8 +4,6 @@
 #include "game/core/EventDispatcher.h"
 #include "game/core/EventKey.h"
 
-NB_REGISTER_COMPONENT(LevelData);
-
 void LevelData::Start() {
     EventDispatcher::Instance()->AddListener<EventKey::OnNextStepTut>(this, &LevelData::OnHitEnemy);
     if (!isLevelTut) return;

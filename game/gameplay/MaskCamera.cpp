@@ -3,8 +3,6 @@
 #include "engine/render/RenderComponent.h"
 #include "engine/render/Shader.h"
 
-NB_REGISTER_COMPONENT(MaskCamera);
-
 void MaskCamera::Start() {
     const int w = static_cast<int>(Screen::width * 0.5f);
     const int h = static_cast<int>(Screen::height * 0.5f);

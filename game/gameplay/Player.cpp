@@ -18,24 +18,10 @@
 #include "game/gameplay/Key.h"
 
 // The guards and pickups are separate components; the player calls into them when they exist.
-#if __has_include("game/gameplay/Enemy.h")
 #include "game/gameplay/Enemy.h"
-#define NB_HAS_ENEMY 1
-#endif
-#if __has_include("game/gameplay/ShieldEnemy.h")
 #include "game/gameplay/ShieldEnemy.h"
-#define NB_HAS_SHIELD_ENEMY 1
-#endif
-#if __has_include("game/gameplay/EnemyTut.h")
 #include "game/gameplay/EnemyTut.h"
-#define NB_HAS_ENEMY_TUT 1
-#endif
-#if __has_include("game/gameplay/Token.h")
 #include "game/gameplay/Token.h"
-#define NB_HAS_TOKEN 1
-#endif
-
-NB_REGISTER_COMPONENT(Player);
 
 Ref<Player> Player::instance;
 
@@ -294,9 +280,7 @@ void Player::OnTriggerEnter(Collider* other) {
     if (tag == "Shield") {
         PushBack(go);
     } else if (IsGuardTag(tag)) {
-#ifdef NB_HAS_ENEMY
         if (Enemy* enemy = go->GetComponentInParent<Enemy>(); enemy && enemy->ProtectByShield()) return;
-#endif
         KillEnemy(go);
     } else if (tag == "StepTut") {
         EventDispatcher::Instance()->Dispatch(EventKey::OnNextStepTut{});
@@ -309,9 +293,7 @@ void Player::OnTriggerEnter(Collider* other) {
 
 void Player::OnTriggerExit(Collider* other) {
     if (!other || other->gameObject()->tag != "Shield") return;
-#ifdef NB_HAS_SHIELD_ENEMY
     if (ShieldEnemy* s = other->gameObject()->GetComponentInParent<ShieldEnemy>()) s->OnDeactiveShield();
-#endif
 }
 
 void Player::PushBack(GameObject* shield) {
@@ -330,9 +312,7 @@ void Player::PushBack(GameObject* shield) {
             if (a) a->SetIsStopped(false);
         });
     }
-#ifdef NB_HAS_SHIELD_ENEMY
     if (ShieldEnemy* s = shield->GetComponentInParent<ShieldEnemy>()) s->OnActiveShield();
-#endif
 }
 
 Transform* Player::SpawnParent() const {
@@ -353,13 +333,8 @@ void Player::KillEnemy(GameObject* enemy) {
             if (!(Vector3::Distance(g->transform()->position(), here) < enemyHearingDistance)) continue;
             float r1 = Random::Range(-kAlertSpread, kAlertSpread);
             float r2 = Random::Range(-kAlertSpread, kAlertSpread);
-#ifdef NB_HAS_ENEMY
             if (Enemy* e = g->GetComponentInParent<Enemy>())
                 e->MoveToPosition(Vector3{killedAt.x + r1, killedAt.y, killedAt.z + r2});
-#else
-            (void)r1;
-            (void)r2;
-#endif
         }
     }
 
@@ -375,9 +350,7 @@ void Player::KillEnemy(GameObject* enemy) {
         self->ShowLabel(self->gemCollectTxt, "+" + std::to_string(c ? c->TempGemInLevel() : 0));
     });
 
-#ifdef NB_HAS_ENEMY
     if (Enemy* e = enemy->GetComponentInParent<Enemy>()) e->OnDead();
-#endif
     EventDispatcher::Instance()->Dispatch(EventKey::OnHitEnemy{});
 }
 
@@ -387,14 +360,10 @@ void Player::KillEnemyTut(GameObject* enemy) {
     Transform* parent = SpawnParent();
     if (token)
         for (int i = 0; i < tokensPerEnemy; ++i) Instantiate(*token.asset, here, Quaternion::identity(), parent);
-#ifdef NB_HAS_ENEMY_TUT
     if (EnemyTut* t = enemy->GetComponentInParent<EnemyTut>()) t->OnDead();
-#endif
     EventDispatcher::Instance()->Dispatch(EventKey::OnHitEnemy{});
-#ifdef NB_HAS_ENEMY_TUT
     if (GameObject* next = GameObject::FindGameObjectWithTag("EnemyTut"))
         if (EnemyTut* t = next->GetComponentInParent<EnemyTut>()) t->ActiveTut();
-#endif
 }
 
 void Player::CollectKey(GameObject* keyObject) {
@@ -437,11 +406,7 @@ void Player::DamagePlayer() {
     gc->SetTakenDamage(true);
     if (health <= 0) {
         for (GameObject* g : GameObject::FindGameObjectsWithTag("Enemy")) {
-#ifdef NB_HAS_ENEMY
             if (Enemy* e = g->GetComponentInParent<Enemy>()) e->ResetEnemy();
-#else
-            (void)g;
-#endif
         }
         gc->OnPlayerDie();
         if (GameObject* b = body()) b->SetActive(false);
@@ -496,9 +461,7 @@ void Player::Revive() {
     SetPictureColor(Color::white());
     for (GameObject* g : GameObject::FindGameObjectsWithTag("Token")) {
         if (Collider* c = g->GetComponent<Collider>()) c->isTrigger = true;
-#ifdef NB_HAS_TOKEN
         if (Token* t = g->GetComponent<Token>()) t->StartMoving();
-#endif
     }
 }
 

@@ -2,8 +2,6 @@
 
 #include "engine/render/LineRenderer.h"
 
-NB_REGISTER_COMPONENT(ScrollLineRenderer);
-
 void ScrollLineRenderer::Update() {
     offset += Time::deltaTime * scrollSpeed / 10.0f;
     Material* m = mat.get();

@@ -2,8 +2,6 @@
 
 #include "game/gameplay/Enemy.h"
 
-NB_REGISTER_COMPONENT(ShieldEnemy);
-
 void ShieldEnemy::Fields(FieldVisitor& v) {
     v("enemy", enemy);
     v("effectShield", effectShield);

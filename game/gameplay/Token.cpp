@@ -9,12 +9,6 @@
 #include "game/core/EventKey.h"
 #include "game/gameplay/AudioManager.h"
 #include "game/gameplay/GameController.h"
-#if __has_include("game/missions/MissionController.h")
-#include "game/missions/MissionController.h"
-#define NB_HAS_MISSIONS 1
-#endif
-
-NB_REGISTER_COMPONENT(Token);
 
 namespace {
 void CountGem() {
@@ -36,7 +30,7 @@ void Token::Start() {
     transform()->SetPosition(transform()->position() +
                              Vector3{Random::Range(-kScatter, kScatter), 0, Random::Range(-kScatter, kScatter)});
     if (Transform* pic = picture.get()) {
-        // A small pop as the gem lands: from 40 % of its size back to full with an overshoot.
+        // A small pop as the gem arrives: from 40 % of its size back to full with an overshoot.
         Vector3 full = pic->localScale();
         pic->SetLocalScale(full * 0.4f);
         DOScale(pic, full, 0.25f).SetEase(Ease::OutBack);
@@ -92,9 +86,6 @@ Routine Token::MoveTowardsPlayer(Ref<GameObject> player) {
 }
 
 void Token::Arrive() {
-#ifdef NB_HAS_MISSIONS
-    if (MissionController* missions = MissionController::Instance()) missions->CheckPregressCollectGems();
-#endif
     if (AudioManager* audio = AudioManager::Instance()) audio->TokenSound();
     if (GameObject* s = sparkle.get()) {
         // The sparkle stays behind in the level for a moment after the gem is gone.

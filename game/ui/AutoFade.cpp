@@ -2,8 +2,6 @@
 
 #include "engine/tween/Tween.h"
 
-NB_REGISTER_COMPONENT(AutoFade);
-
 void AutoFade::Fields(FieldVisitor& v) {
     v("durationFade", durationFade);
     v("group", group);

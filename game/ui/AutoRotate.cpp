@@ -2,8 +2,6 @@
 
 #include "engine/tween/TransformTweens.h"
 
-NB_REGISTER_COMPONENT(AutoRotate);
-
 void AutoRotate::OnEnable() {
     rotate.Kill(false);
     rotate = DOLocalRotate(transform(), {0, 0, -360}, kTurnSeconds, RotateMode::FastBeyond360)

@@ -3,8 +3,6 @@
 #include "engine/tween/TransformTweens.h"
 #include "engine/tween/Tween.h"
 
-NB_REGISTER_COMPONENT(AutoShake);
-
 void AutoShake::Start() {
     startPos = transform()->position();
     isInit = true;

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-NB_REGISTER_COMPONENT(ButtonBase);
-
 void ButtonBase::Fields(FieldVisitor& v) {
     v("clickScale", clickScale);
     v("invokeOnce", invokeOnce);

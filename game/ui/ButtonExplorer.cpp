@@ -1,7 +1,5 @@
 #include "game/ui/ButtonExplorer.h"
 
-NB_REGISTER_COMPONENT(ButtonExplorer);
-
 void ButtonExplorer::Fields(FieldVisitor& v) {
     ButtonBase::Fields(v);
     v("titleText", titleText);

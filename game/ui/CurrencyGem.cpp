@@ -3,8 +3,6 @@
 #include "game/core/EventDispatcher.h"
 #include "game/data/SaveData.h"
 
-NB_REGISTER_COMPONENT(CurrencyGem);
-
 void CurrencyGem::Fields(FieldVisitor& v) {
     v("gemValue", gemValue);
     v("gemAnim", gemAnim);

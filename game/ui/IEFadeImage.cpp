@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-NB_REGISTER_COMPONENT(IEFadeImage);
-
 // An image on another object is shown and hidden with its object; one on this object by its
 // enabled flag, so hiding it does not stop the fade that is running here.
 void IEFadeImage::SetImageShown(bool shown) {

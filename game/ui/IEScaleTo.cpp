@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-NB_REGISTER_COMPONENT(IEScaleTo);
-
 void IEScaleTo::Fields(FieldVisitor& v) {
     v("autoRun", autoRun);
     v("loop", loop);

@@ -4,8 +4,6 @@
 
 #include "game/ads/AdsManager.h"
 
-NB_REGISTER_COMPONENT(RippleButton);
-
 void RippleButton::Fields(FieldVisitor& v) {
     v("invokeOnce", invokeOnce);
     v("activeScale", activeScale);

@@ -2,8 +2,6 @@
 
 #include "engine/render/Camera.h"
 
-NB_REGISTER_COMPONENT(TextMeshOutline);
-
 void TextMeshOutline::Fields(FieldVisitor& v) {
     v("pixelSize", pixelSize);
     v("outlineColor", outlineColor);

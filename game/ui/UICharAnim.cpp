@@ -2,8 +2,6 @@
 
 #include "game/data/SaveData.h"
 
-NB_REGISTER_COMPONENT(UICharAnim);
-
 std::string UICharAnim::StateName(int skinIndex) {
     return "Char_UI_Aim " + std::to_string(skinIndex + 1);
 }

@@ -5,23 +5,11 @@
 #include "game/core/EventDispatcher.h"
 #include "game/ads/AdsManager.h"
 
-// Screens are built alongside the coordinator; a screen class that is not in this build is
-// shown by name, which ends in the manager's missing-template error like a missing asset.
-#if __has_include("game/screens/HomePanel/HomePanel.h")
+// A screen is shown by its class name; a name with no template ends in the manager's
+// missing-template error like a missing asset.
 #include "game/screens/HomePanel/HomePanel.h"
-#define NB_HAS_HOME_PANEL 1
-#endif
-#if __has_include("game/screens/ResultPanel/ResultPanel.h")
 #include "game/screens/ResultPanel/ResultPanel.h"
-#define NB_HAS_RESULT_PANEL 1
-#endif
-#if __has_include("game/screens/GifBoxPanel/GifBoxPanel.h")
-#include "game/screens/GifBoxPanel/GifBoxPanel.h"
-#define NB_HAS_GIFBOX_PANEL 1
-#endif
 #include "game/screens/IngamePanel/IngamePanel.h"
-
-NB_REGISTER_COMPONENT(UIManagerSystem);
 
 void UIManagerSystem::Awake() {
     InstallResetHook();
@@ -39,11 +27,7 @@ void UIManagerSystem::Start() {
     Ref<UIManagerSystem> self(this);
     Tween::DelayedCall(kHomeDelay, [self] {
         if (!self) return;
-#ifdef NB_HAS_HOME_PANEL
         self->Show<HomePanel>({}, ShowType::KeepCurrent);
-#else
-        self->ShowPanel("HomePanel", {}, ShowType::KeepCurrent);
-#endif
     });
 }
 
@@ -67,21 +51,12 @@ void UIManagerSystem::FisnishLevel(const EventKey::EndGame& data) {
 }
 
 void UIManagerSystem::ShowResult(bool isWin) {
-#ifdef NB_HAS_RESULT_PANEL
     if (ResultPanel* result = Show<ResultPanel>({}, ShowType::KeepCurrent)) result->InitResult(isWin);
-#else
-    (void)isWin;
-    ShowPanel("ResultPanel", {}, ShowType::KeepCurrent);
-#endif
 }
 
 void UIManagerSystem::ShowGiftPanel(bool isGiftSkin) {
-#ifdef NB_HAS_GIFBOX_PANEL
-    if (GifBoxPanel* gift = Show<GifBoxPanel>({}, ShowType::KeepCurrent)) gift->InitGift(isGiftSkin);
-#else
     (void)isGiftSkin;
     ShowPanel("GifBoxPanel", {}, ShowType::KeepCurrent);
-#endif
 }
 
 void UIManagerSystem::ShowRatePopup() {

@@ -1,7 +1,5 @@
 #include "game/ui/ValueSliderConstraint.h"
 
-NB_REGISTER_COMPONENT(ValueSliderConstraint);
-
 void ValueSliderConstraint::Fields(FieldVisitor& v) {
     v("sourceSlider", sourceSlider);
     v("slider", slider);

@@ -12,7 +12,7 @@ struct Counted : Poolable {
     void OnSpawnCallback() override { ++spawns; }
     void OnRecycleCallback() override { ++recycles; }
 };
-NB_REGISTER_COMPONENT(Counted);
+[[maybe_unused]] const bool kCountedRegistered = nb::ComponentRegistry::Add<Counted>();
 
 class PoolManagerTest : public GameTest {
 protected:

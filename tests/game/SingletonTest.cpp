@@ -27,7 +27,7 @@ struct Plain : Singleton<Plain> {
     }
     void OnDispose() override { ++disposed; }
 };
-NB_REGISTER_COMPONENT(AliveMgr);
+[[maybe_unused]] const bool kAliveMgrRegistered = nb::ComponentRegistry::Add<AliveMgr>();
 
 class SingletonTest : public GameTest {
 protected:

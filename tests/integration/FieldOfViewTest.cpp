@@ -177,7 +177,7 @@ TEST_F(FieldOfViewTest, FindEdgeLeavesAnUnreachedSideAtZero) {
     fov->viewRadius = 5;
     fov->edgeResolveIterations = 3;
     fov->edgeDstThreshold = 0.5f;
-    // Both ends open: every step lands on the near side, so pointB is never reached.
+    // Both ends open: every step stops on the near side, so pointB is never reached.
     EdgeInfo e = fov->FindEdge(fov->ViewCast(-10), fov->ViewCast(10));
     EXPECT_GT(e.pointA.magnitude(), 4.9f);
     EXPECT_EQ(e.pointB, Vector3::zero());

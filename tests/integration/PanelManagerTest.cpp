@@ -16,9 +16,9 @@ class PanelB : public Panel {
 class NoTemplatePanel : public Panel {
     NB_COMPONENT(NoTemplatePanel)
 };
-NB_REGISTER_COMPONENT(PanelA);
-NB_REGISTER_COMPONENT(PanelB);
-NB_REGISTER_COMPONENT(NoTemplatePanel);
+[[maybe_unused]] const bool kPanelARegistered = nb::ComponentRegistry::Add<PanelA>();
+[[maybe_unused]] const bool kPanelBRegistered = nb::ComponentRegistry::Add<PanelB>();
+[[maybe_unused]] const bool kNoTemplatePanelRegistered = nb::ComponentRegistry::Add<NoTemplatePanel>();
 
 using ShowType = UIManagerSystem::ShowType;
 

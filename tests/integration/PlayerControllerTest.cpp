@@ -24,7 +24,7 @@ public:
         gc->SetTempGemInLevel(gc->TempGemInLevel() + 1);
     }
 };
-NB_REGISTER_COMPONENT(PlayerTestGemCounter);
+[[maybe_unused]] const bool kPlayerTestGemCounterRegistered = nb::ComponentRegistry::Add<PlayerTestGemCounter>();
 
 namespace {
 

@@ -180,7 +180,7 @@ TEST_F(ResultFlow, ThreeKeysOpenThePrizeBoxInsteadOfHome) {
     EXPECT_EQ(SaveData::Key(), 3);
     EXPECT_FALSE(Shown("ResultPanel"));
     if (!Resources::Exists("Prefabs/UI/Panels/PrizeBoxPanel/PrizeBoxPanel")) {
-        // The missing screen is logged, and the player lands home instead of on nothing.
+        // The missing screen is logged, and the player goes home instead of on nothing.
         EXPECT_TRUE(ErrorLogged(
             "[Menu] Can't find prefab at path Resources/Prefabs/UI/Panels/PrizeBoxPanel/PrizeBoxPanel"));
         EXPECT_TRUE(Shown("HomePanel"));

@@ -8,8 +8,6 @@
 #include "game/gameplay/GameController.h"
 #include "game/ui/UIManagerSystem.h"
 
-NB_REGISTER_COMPONENT(HomePanel);
-
 void HomePanel::Fields(FieldVisitor& v) {
     Panel::Fields(v);
     v("buttonPlay", buttonPlay);

@@ -38,8 +38,7 @@ public:
     Ref<RippleButton> buttonRemoveAds;
     Ref<RippleButton> buttonSetting;
     Ref<GameObject> groupSetting;
-    // One row per mission slot, in slot order. A row object carries the mission row component
-    // (ItemMissionUI) once the missions screen work lands; until then the rows stay as authored.
+    // One row per mission slot, in slot order.
     std::vector<Ref<GameObject>> itemMissionUIs;
     Ref<Slider> sliderGem;
     Ref<TextLabel> valueSlider;

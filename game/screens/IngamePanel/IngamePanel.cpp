@@ -11,23 +11,9 @@
 #include "game/gameplay/GameController.h"
 #include "game/ui/UIManagerSystem.h"
 
-#if __has_include("game/gameplay/FollowPlayer.h")
 #include "game/gameplay/FollowPlayer.h"
-#define NB_HAS_FOLLOW_PLAYER 1
-#endif
-
-NB_REGISTER_COMPONENT(IngamePanel);
 
 namespace {
-
-// The camera rig's end-of-level step; its handler may take the end record or nothing.
-template <class F>
-void CallOnEndGame(F* rig) {
-    if constexpr (requires { rig->OnEndGame(EventKey::EndGame{}); })
-        rig->OnEndGame(EventKey::EndGame{});
-    else if constexpr (requires { rig->OnEndGame(); })
-        rig->OnEndGame();
-}
 
 void SetShown(const Ref<GameObject>& go, bool shown) {
     if (go) go->SetActive(shown);
@@ -211,9 +197,7 @@ void IngamePanel::OnGoHome() {
     StopFogSequence();
     UIManagerSystem::Instance()->ShowPanel("HomePanel", {}, UIManagerSystem::ShowType::KeepCurrent);
     GameController::Instance()->Clear();
-#ifdef NB_HAS_FOLLOW_PLAYER
-    if (FollowPlayer* rig = FollowPlayer::Instance()) CallOnEndGame(rig);
-#endif
+    if (FollowPlayer* rig = FollowPlayer::Instance()) rig->OnEndGame();
 }
 
 void IngamePanel::LoadHack() {

@@ -14,8 +14,6 @@
 #include "game/screens/IngamePanel/IngamePanel.h"
 #include "game/ui/UIManagerSystem.h"
 
-NB_REGISTER_COMPONENT(ResultPanel);
-
 namespace {
 void ClickSound() {
     if (AudioManager* audio = AudioManager::Instance()) audio->ButtonClickSound();

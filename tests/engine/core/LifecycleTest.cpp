@@ -23,7 +23,7 @@ public:
     void OnDisable() override { gLog.push_back(id() + ".OnDisable"); }
     void OnDestroy() override { gLog.push_back(id() + ".OnDestroy"); }
 };
-NB_REGISTER_COMPONENT(Recorder);
+[[maybe_unused]] const bool kRecorderRegistered = nb::ComponentRegistry::Add<Recorder>();
 
 // Creates a new object from its Update on the first frame, and destroys another.
 class Spawner : public Behaviour {
@@ -40,14 +40,14 @@ public:
         gLog.push_back("spawner.Update");
     }
 };
-NB_REGISTER_COMPONENT(Spawner);
+[[maybe_unused]] const bool kSpawnerRegistered = nb::ComponentRegistry::Add<Spawner>();
 
 class Thrower : public Behaviour {
     NB_COMPONENT(Thrower)
 public:
     void Update() override { throw std::runtime_error("boom"); }
 };
-NB_REGISTER_COMPONENT(Thrower);
+[[maybe_unused]] const bool kThrowerRegistered = nb::ComponentRegistry::Add<Thrower>();
 
 class Counter : public Behaviour {
     NB_COMPONENT(Counter)
@@ -55,7 +55,7 @@ public:
     int updates = 0;
     void Update() override { ++updates; }
 };
-NB_REGISTER_COMPONENT(Counter);
+[[maybe_unused]] const bool kCounterRegistered = nb::ComponentRegistry::Add<Counter>();
 
 class LifecycleTest : public nbtest::SceneTest {
 protected:
@@ -178,7 +178,7 @@ class SelfDestroyer : public Behaviour {
 public:
     void Awake() override { DestroyImmediate(gameObject()); }
 };
-NB_REGISTER_COMPONENT(SelfDestroyer);
+[[maybe_unused]] const bool kSelfDestroyerRegistered = nb::ComponentRegistry::Add<SelfDestroyer>();
 
 TEST_F(LifecycleTest, AnObjectDestroyedWhileItsBatchWakesSkipsTheRest) {
     World::Get().BeginBatch();

@@ -29,7 +29,7 @@ public:
         v("spawn", spawn);
     }
 };
-NB_REGISTER_COMPONENT(Linker);
+[[maybe_unused]] const bool kLinkerRegistered = nb::ComponentRegistry::Add<Linker>();
 
 class PrefabTest : public nbtest::SceneTest {
 protected:
@@ -139,3 +139,18 @@ TEST_F(PrefabTest, BadAssetsAreClearErrorsNotCrashes) {
 }
 
 }  // namespace
+
+namespace other {
+// A second class under a name already taken by the test component above.
+class Linker : public Behaviour {
+    NB_COMPONENT(Linker)
+};
+}  // namespace other
+
+TEST(ComponentRegistryTest, ASecondTypeUnderATakenNameIsRefusedAndTheFirstStays) {
+    EXPECT_TRUE(ComponentRegistry::Add<Linker>());  // the same type again is harmless
+    EXPECT_THROW(ComponentRegistry::Add<other::Linker>(), std::logic_error);
+    std::unique_ptr<Component> made(ComponentRegistry::Create("Linker"));
+    EXPECT_NE(dynamic_cast<Linker*>(made.get()), nullptr);
+    EXPECT_EQ(ComponentRegistry::Create("NoSuchComponent"), nullptr);
+}

@@ -44,7 +44,7 @@ public:
         throw std::runtime_error("routine failed");
     }
 };
-NB_REGISTER_COMPONENT(Runner);
+[[maybe_unused]] const bool kRunnerRegistered = nb::ComponentRegistry::Add<Runner>();
 
 class RoutineTest : public nbtest::SceneTest {};
 

@@ -23,7 +23,7 @@ public:
     void OnTriggerStay(Collider* o) override { Note("Stay", o); }
     void OnTriggerExit(Collider* o) override { Note("Exit", o); }
 };
-NB_REGISTER_COMPONENT(TriggerRecorder);
+[[maybe_unused]] const bool kTriggerRecorderRegistered = nb::ComponentRegistry::Add<TriggerRecorder>();
 
 class TriggerTest : public nbtest::PhysicsTest {
 protected:
@@ -102,7 +102,7 @@ public:
         DestroyImmediate(o->gameObject());
     }
 };
-NB_REGISTER_COMPONENT(Eater);
+[[maybe_unused]] const bool kEaterRegistered = nb::ComponentRegistry::Add<Eater>();
 
 TEST_F(TriggerTest, NoCallbackReachesAnObjectDestroyedByAnEarlierCallback) {
     auto* player = Box("player", {0, 0, 0}, {1, 1, 1}, true);

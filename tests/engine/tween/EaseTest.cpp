@@ -78,7 +78,7 @@ TEST(EaseTest, FlashSnapsEarlyAndRisesSteadilyToOne) {
 
 class EaseTweenTest : public TweenFixture {};
 
-TEST_F(EaseTweenTest, EveryEaseLandsOnTheExactEndValueAndFollowsItsCurveOnTheWay) {
+TEST_F(EaseTweenTest, EveryEaseEndsOnTheExactEndValueAndFollowsItsCurveOnTheWay) {
     for (Ease e : kAllEases) {
         SCOPED_TRACE(Easing::Name(e));
         float x = 0.1f;

@@ -170,7 +170,7 @@ TEST_F(TweenTest, KillFalseLeavesTheValueKillTrueJumpsToTheEnd) {
     Run(2.0f);
     EXPECT_EQ(completed, 1);
 
-    // Completing a tween still in its delay reads its start and lands on its end.
+    // Completing a tween still in its delay reads its start and ends on its end value.
     x = 1.0f;
     Linear(4.0f).SetDelay(5.0f).OnComplete([&] { ++completed; }).Kill(true);
     EXPECT_EQ(x, 4.0f);
@@ -258,7 +258,7 @@ TEST_F(TweenTest, KillingFromInsideCallbacksIsSafe) {
     self = Linear().OnUpdate([&] {
         if (++updates == 3) self.Kill();
     });
-    // Completes itself from its own update: lands on the end, completes once.
+    // Completes itself from its own update: ends on the end value, completes once.
     float y = 0;
     int yCompleted = 0;
     TweenHandle selfComplete;

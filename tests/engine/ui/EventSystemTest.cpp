@@ -27,7 +27,7 @@ public:
     void OnPointerEnter(PointerEventData&) override { gEvents.push_back(gameObject()->name + ".enter"); }
     void OnPointerExit(PointerEventData&) override { gEvents.push_back(gameObject()->name + ".exit"); }
 };
-NB_REGISTER_COMPONENT(PointerProbe);
+[[maybe_unused]] const bool kPointerProbeRegistered = nb::ComponentRegistry::Add<PointerProbe>();
 
 using Events = std::vector<std::string>;
 

@@ -1,0 +1,86 @@
+// One line per game component type, in alphabetical order. A component class that is not
+// listed here cannot be named by a prefab: loading one that names it fails, and so does
+// `nightblade validate`, which loads every prefab in the content folder.
+#include "game/GameComponents.h"
+
+#include "engine/app/EngineComponents.h"
+#include "game/ads/AdsManager.h"
+#include "game/core/EvenDisableListener.h"
+#include "game/core/EventDestroyListener.h"
+#include "game/core/EventListenerBase.h"
+#include "game/core/PoolManager.h"
+#include "game/core/PoolRegister.h"
+#include "game/core/Poolable.h"
+#include "game/gameplay/AnimHand.h"
+#include "game/gameplay/AudioManager.h"
+#include "game/gameplay/Bullet.h"
+#include "game/gameplay/Enemy.h"
+#include "game/gameplay/EnemyTut.h"
+#include "game/gameplay/FieldOfView.h"
+#include "game/gameplay/FollowPlayer.h"
+#include "game/gameplay/GameController.h"
+#include "game/gameplay/Key.h"
+#include "game/gameplay/LevelData.h"
+#include "game/gameplay/MaskCamera.h"
+#include "game/gameplay/Player.h"
+#include "game/gameplay/ScrollLineRenderer.h"
+#include "game/gameplay/ShieldEnemy.h"
+#include "game/gameplay/Token.h"
+#include "game/screens/HomePanel/HomePanel.h"
+#include "game/screens/IngamePanel/IngamePanel.h"
+#include "game/screens/ResultPanel/ResultPanel.h"
+#include "game/ui/AutoFade.h"
+#include "game/ui/AutoRotate.h"
+#include "game/ui/AutoShake.h"
+#include "game/ui/ButtonBase.h"
+#include "game/ui/ButtonExplorer.h"
+#include "game/ui/CurrencyGem.h"
+#include "game/ui/IEFadeImage.h"
+#include "game/ui/IEScaleTo.h"
+#include "game/ui/RippleButton.h"
+#include "game/ui/TextMeshOutline.h"
+#include "game/ui/UICharAnim.h"
+#include "game/ui/UIManagerSystem.h"
+#include "game/ui/ValueSliderConstraint.h"
+
+void RegisterGameComponents() {
+    RegisterEngineComponents();
+    ComponentRegistry::Add<AdsManager>();
+    ComponentRegistry::Add<AnimHand>();
+    ComponentRegistry::Add<AudioManager>();
+    ComponentRegistry::Add<AutoFade>();
+    ComponentRegistry::Add<AutoRotate>();
+    ComponentRegistry::Add<AutoShake>();
+    ComponentRegistry::Add<Bullet>();
+    ComponentRegistry::Add<ButtonBase>();
+    ComponentRegistry::Add<ButtonExplorer>();
+    ComponentRegistry::Add<CurrencyGem>();
+    ComponentRegistry::Add<Enemy>();
+    ComponentRegistry::Add<EnemyTut>();
+    ComponentRegistry::Add<EvenDisableListener>();
+    ComponentRegistry::Add<EventDestroyListener>();
+    ComponentRegistry::Add<EventListenerBase>();
+    ComponentRegistry::Add<FieldOfView>();
+    ComponentRegistry::Add<FollowPlayer>();
+    ComponentRegistry::Add<GameController>();
+    ComponentRegistry::Add<HomePanel>();
+    ComponentRegistry::Add<IEFadeImage>();
+    ComponentRegistry::Add<IEScaleTo>();
+    ComponentRegistry::Add<IngamePanel>();
+    ComponentRegistry::Add<Key>();
+    ComponentRegistry::Add<LevelData>();
+    ComponentRegistry::Add<MaskCamera>();
+    ComponentRegistry::Add<Player>();
+    ComponentRegistry::Add<PoolManager>();
+    ComponentRegistry::Add<PoolRegister>();
+    ComponentRegistry::Add<Poolable>();
+    ComponentRegistry::Add<ResultPanel>();
+    ComponentRegistry::Add<RippleButton>();
+    ComponentRegistry::Add<ScrollLineRenderer>();
+    ComponentRegistry::Add<ShieldEnemy>();
+    ComponentRegistry::Add<TextMeshOutline>();
+    ComponentRegistry::Add<Token>();
+    ComponentRegistry::Add<UICharAnim>();
+    ComponentRegistry::Add<UIManagerSystem>();
+    ComponentRegistry::Add<ValueSliderConstraint>();
+}
