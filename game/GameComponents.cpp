@@ -11,6 +11,9 @@
 #include "game/core/PoolManager.h"
 #include "game/core/PoolRegister.h"
 #include "game/core/Poolable.h"
+#include "game/data/PlayerDataStartup.h"
+#include "game/data/PlayerSkin.h"
+#include "game/data/ResourcesData.h"
 #include "game/gameplay/AnimHand.h"
 #include "game/gameplay/AudioManager.h"
 #include "game/gameplay/Bullet.h"
@@ -71,9 +74,12 @@ void RegisterGameComponents() {
     ComponentRegistry::Add<LevelData>();
     ComponentRegistry::Add<MaskCamera>();
     ComponentRegistry::Add<Player>();
+    ComponentRegistry::Add<PlayerDataStartup>();
+    ComponentRegistry::Add<PlayerSkin>();
     ComponentRegistry::Add<PoolManager>();
     ComponentRegistry::Add<PoolRegister>();
     ComponentRegistry::Add<Poolable>();
+    ComponentRegistry::Add<ResourcesData>();
     ComponentRegistry::Add<ResultPanel>();
     ComponentRegistry::Add<RippleButton>();
     ComponentRegistry::Add<ScrollLineRenderer>();

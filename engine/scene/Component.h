@@ -139,3 +139,8 @@ public:
 public:                                                     \
     static constexpr const char* kTypeName = #T;            \
     const char* TypeName() const override { return kTypeName; }
+
+// Registration by static initialiser is gone: a component type gets a line in its module's
+// registration list instead (engine/*/…Components.cpp, game/GameComponents.cpp).
+#define NB_REGISTER_COMPONENT(T) \
+    static_assert(sizeof(T) == 0, "list " #T " in its module's registration list (game/GameComponents.cpp)")

@@ -2,8 +2,6 @@
 
 #include "game/data/SaveData.h"
 
-NB_REGISTER_COMPONENT(PlayerDataStartup);
-
 void PlayerDataStartup::Awake() {
     // A reload of the scene must not read the records again over what this launch changed.
     if (!SaveData::Skins()) SaveData::LoadAll();

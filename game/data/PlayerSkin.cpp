@@ -3,8 +3,6 @@
 #include "game/data/ResourcesData.h"
 #include "game/data/SaveData.h"
 
-NB_REGISTER_COMPONENT(PlayerSkin);
-
 void PlayerSkin::Awake() {
     animator.Reset(gameObject()->GetComponent<Animator>());
     spriteRenderer.Reset(gameObject()->GetComponent<SpriteRenderer>());

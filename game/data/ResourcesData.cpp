@@ -1,7 +1,5 @@
 #include "game/data/ResourcesData.h"
 
-NB_REGISTER_COMPONENT(ResourcesData);
-
 std::shared_ptr<SkinHardData> ResourcesData::Skin() {
     const bool first = !skin_;
     auto catalogue = Cached(skin_, SkinHardData::kPath);
