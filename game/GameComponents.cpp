@@ -4,7 +4,15 @@
 #include "game/GameComponents.h"
 
 #include "engine/app/EngineComponents.h"
+#include "game/ads/AdNetworkAdmob.h"
+#include "game/ads/AdNetworkAppLovin.h"
 #include "game/ads/AdsManager.h"
+#include "game/ads/ChangeCpImage.h"
+#include "game/ads/FetchAdsRemoteSettings.h"
+#include "game/ads/InternetSpeedTest.h"
+#include "game/ads/RewardedAdAdapter.h"
+#include "game/ads/TestAds.h"
+#include "game/ads/ThreadDispatcher.h"
 #include "game/core/EvenDisableListener.h"
 #include "game/core/EventDestroyListener.h"
 #include "game/core/EventListenerBase.h"
@@ -48,8 +56,11 @@
 
 void RegisterGameComponents() {
     RegisterEngineComponents();
+    ComponentRegistry::Add<AdNetworkAdmob>();
+    ComponentRegistry::Add<AdNetworkAppLovin>();
     ComponentRegistry::Add<AdsManager>();
     ComponentRegistry::Add<AnimHand>();
+    ComponentRegistry::Add<AppOpenAdapter>();
     ComponentRegistry::Add<AudioManager>();
     ComponentRegistry::Add<AutoFade>();
     ComponentRegistry::Add<AutoRotate>();
@@ -57,12 +68,14 @@ void RegisterGameComponents() {
     ComponentRegistry::Add<Bullet>();
     ComponentRegistry::Add<ButtonBase>();
     ComponentRegistry::Add<ButtonExplorer>();
+    ComponentRegistry::Add<ChangeCpImage>();
     ComponentRegistry::Add<CurrencyGem>();
     ComponentRegistry::Add<Enemy>();
     ComponentRegistry::Add<EnemyTut>();
     ComponentRegistry::Add<EvenDisableListener>();
     ComponentRegistry::Add<EventDestroyListener>();
     ComponentRegistry::Add<EventListenerBase>();
+    ComponentRegistry::Add<FetchAdsRemoteSettings>();
     ComponentRegistry::Add<FieldOfView>();
     ComponentRegistry::Add<FollowPlayer>();
     ComponentRegistry::Add<GameController>();
@@ -70,6 +83,7 @@ void RegisterGameComponents() {
     ComponentRegistry::Add<IEFadeImage>();
     ComponentRegistry::Add<IEScaleTo>();
     ComponentRegistry::Add<IngamePanel>();
+    ComponentRegistry::Add<InternetSpeedTest>();
     ComponentRegistry::Add<Key>();
     ComponentRegistry::Add<LevelData>();
     ComponentRegistry::Add<MaskCamera>();
@@ -81,10 +95,13 @@ void RegisterGameComponents() {
     ComponentRegistry::Add<Poolable>();
     ComponentRegistry::Add<ResourcesData>();
     ComponentRegistry::Add<ResultPanel>();
+    ComponentRegistry::Add<RewardedAdAdapter>();
     ComponentRegistry::Add<RippleButton>();
     ComponentRegistry::Add<ScrollLineRenderer>();
     ComponentRegistry::Add<ShieldEnemy>();
+    ComponentRegistry::Add<TestAds>();
     ComponentRegistry::Add<TextMeshOutline>();
+    ComponentRegistry::Add<ThreadDispatcher>();
     ComponentRegistry::Add<Token>();
     ComponentRegistry::Add<UICharAnim>();
     ComponentRegistry::Add<UIManagerSystem>();

@@ -8,8 +8,6 @@
 
 namespace nb {
 
-NB_REGISTER_COMPONENT(SafeArea);
-
 void SafeArea::Fields(FieldVisitor&) {}
 void SafeArea::OnEnable() {
     Apply();

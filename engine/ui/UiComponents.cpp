@@ -9,6 +9,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/SafeArea.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/TextLabel.h"
 
@@ -23,6 +24,7 @@ void RegisterUiComponents() {
     ComponentRegistry::Add<Image>();
     ComponentRegistry::Add<InputField>();
     ComponentRegistry::Add<RectTransform>();
+    ComponentRegistry::Add<SafeArea>();
     ComponentRegistry::Add<Slider>();
     ComponentRegistry::Add<TextLabel>();
 }

@@ -9,8 +9,6 @@
 #include "game/ads/AnalyticsManager.h"
 #include "game/ads/ThreadDispatcher.h"
 
-NB_REGISTER_COMPONENT(AdNetworkAppLovin);
-
 namespace {
 nb::AdSdk& Sdk() {
     return nb::AdSdk::AppLovin();

@@ -2,8 +2,6 @@
 
 #include "engine/device/UrlLauncher.h"
 
-NB_REGISTER_COMPONENT(ChangeCpImage);
-
 void ChangeCpImage::Fields(FieldVisitor& v) {
     v("MainImage", MainImage);
     v("Images", Images);

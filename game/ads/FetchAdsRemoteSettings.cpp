@@ -4,8 +4,6 @@
 #include "game/ads/AdsRemoteSettings.h"
 #include "game/ads/ThreadDispatcher.h"
 
-NB_REGISTER_COMPONENT(FetchAdsRemoteSettings);
-
 void FetchAdsRemoteSettings::Initialize() {
     if (initialized_) return;
     initialized_ = true;

@@ -3,8 +3,6 @@
 #include "game/ads/AdsRemoteSettings.h"
 #include "game/ads/MobileToast.h"
 
-NB_REGISTER_COMPONENT(InternetSpeedTest);
-
 int InternetSpeedTest::Classify(int ms, int mediationPings, int admobPings) {
     if (ms > admobPings) return -1;
     if (ms < 1) return 0;  // the ping failed

@@ -3,9 +3,6 @@
 #include "game/ads/AdConstants.h"
 #include "game/ads/AdsManager.h"
 
-NB_REGISTER_COMPONENT(RewardedAdAdapter);
-NB_REGISTER_COMPONENT(AppOpenAdapter);
-
 void RewardedAdAdapter::CallRewardedAd() {
     AdsManager* ads = AdsManager::Instance();
     if (!ads) return;

@@ -2,8 +2,6 @@
 
 #include "game/ads/AdsManager.h"
 
-NB_REGISTER_COMPONENT(TestAds);
-
 namespace {
 template <class F>
 void WithAds(F&& f) {

@@ -5,8 +5,6 @@
 #include "engine/core/MainThread.h"
 #include "engine/services/Analytics.h"
 
-NB_REGISTER_COMPONENT(ThreadDispatcher);
-
 void ThreadDispatcher::Initialize() {
     if (initialized_) return;
     initialized_ = true;

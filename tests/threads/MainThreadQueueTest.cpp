@@ -41,7 +41,7 @@ public:
     int* counter = nullptr;
     void LateUpdate() override { seen->push_back(*counter); }
 };
-NB_REGISTER_COMPONENT(LateProbe);
+[[maybe_unused]] const bool kLateProbeRegistered = nb::ComponentRegistry::Add<LateProbe>();
 
 TEST_F(MainThreadQueueTest, EightProducersEachRunOnceInTheirOwnOrder) {
     constexpr int kProducers = 8;
