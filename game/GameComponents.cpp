@@ -40,6 +40,11 @@
 #include "game/screens/HomePanel/HomePanel.h"
 #include "game/screens/IngamePanel/IngamePanel.h"
 #include "game/screens/ResultPanel/ResultPanel.h"
+#include "game/screens/ShopPanel/ItemPremium.h"
+#include "game/screens/ShopPanel/ItemPrizeRoom.h"
+#include "game/screens/ShopPanel/ItemRegular.h"
+#include "game/screens/ShopPanel/ShopContainer.h"
+#include "game/screens/ShopPanel/ShopPanel.h"
 #include "game/ui/AutoFade.h"
 #include "game/ui/AutoRotate.h"
 #include "game/ui/AutoShake.h"
@@ -84,6 +89,9 @@ void RegisterGameComponents() {
     ComponentRegistry::Add<IEScaleTo>();
     ComponentRegistry::Add<IngamePanel>();
     ComponentRegistry::Add<InternetSpeedTest>();
+    ComponentRegistry::Add<ItemPremium>();
+    ComponentRegistry::Add<ItemPrizeRoom>();
+    ComponentRegistry::Add<ItemRegular>();
     ComponentRegistry::Add<Key>();
     ComponentRegistry::Add<LevelData>();
     ComponentRegistry::Add<MaskCamera>();
@@ -99,6 +107,8 @@ void RegisterGameComponents() {
     ComponentRegistry::Add<RippleButton>();
     ComponentRegistry::Add<ScrollLineRenderer>();
     ComponentRegistry::Add<ShieldEnemy>();
+    ComponentRegistry::Add<ShopContainer>();
+    ComponentRegistry::Add<ShopPanel>();
     ComponentRegistry::Add<TestAds>();
     ComponentRegistry::Add<TextMeshOutline>();
     ComponentRegistry::Add<ThreadDispatcher>();

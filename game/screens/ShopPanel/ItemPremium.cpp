@@ -5,8 +5,6 @@
 #include "game/data/SaveData.h"
 #include "game/screens/ShopPanel/ShopContainer.h"
 
-NB_REGISTER_COMPONENT(ItemPremium);
-
 void ItemPremium::Fields(FieldVisitor& v) {
     ShopItem::Fields(v);
     v("buttonWatch", buttonWatch);

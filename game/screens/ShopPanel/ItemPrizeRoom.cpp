@@ -1,3 +1,2 @@
 #include "game/screens/ShopPanel/ItemPrizeRoom.h"
 
-NB_REGISTER_COMPONENT(ItemPrizeRoom);

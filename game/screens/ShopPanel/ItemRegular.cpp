@@ -1,7 +1,5 @@
 #include "game/screens/ShopPanel/ItemRegular.h"
 
-NB_REGISTER_COMPONENT(ItemRegular);
-
 void ItemRegular::Fields(FieldVisitor& v) {
     ShopItem::Fields(v);
     v("current", current);

@@ -4,8 +4,6 @@
 
 #include "game/data/ResourcesData.h"
 
-NB_REGISTER_COMPONENT(ShopContainer);
-
 void ShopContainer::Fields(FieldVisitor& v) {
     v("contentRegular", contentRegular);
     v("contentPremium", contentPremium);

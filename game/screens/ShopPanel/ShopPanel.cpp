@@ -9,8 +9,6 @@
 #include "game/screens/HomePanel/HomePanel.h"
 #include "game/ui/UIManagerSystem.h"
 
-NB_REGISTER_COMPONENT(ShopPanel);
-
 namespace {
 enum Tab { kRegular = 0, kPremium = 1, kPrizeRoom = 2 };
 const Color kTabOn{1, 1, 1, 1};
