@@ -16,6 +16,7 @@
 #include "engine/core/Screen.h"
 #include "engine/device/DeviceSettings.h"
 #include "engine/services/ServiceSettings.h"
+#include "engine/services/ServiceWorker.h"
 #include "engine/device/ScreenSleep.h"
 #include "engine/device/SleepTimeout.h"
 #include "engine/input/Input.h"
@@ -108,6 +109,9 @@ bool Platform::Init(const AppOptions& opts, std::string& error) {
     std::error_code ec;
     if (std::filesystem::exists(settings, ec)) DeviceSettings::Load(settings);
     ServiceSettings::Load(settings, dataDir);
+    // Fixed-step runs replay the same way every time, so the stand-in services wait on the
+    // engine's clock there rather than the wall's.
+    if (opts.headless || opts.fixedDt > 0) ServiceWorker::InstallEngineClock();
     if (opts.headless) {
         DeviceSettings s = DeviceSettings::Current();
         s.openUrls = false;  // a headless run never opens a browser

@@ -24,8 +24,12 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/World.h"
+#include "engine/services/StandInServices.h"
 #include "engine/ui/UIQuery.h"
 #include "engine/ui/UISystem.h"
+#include "game/ads/AdsRemoteSettings.h"
+#include "game/ads/AnalyticsManager.h"
+#include "game/ads/FirebaseManager.h"
 
 namespace nbtest {
 
@@ -51,6 +55,11 @@ protected:
                    ("nb_game_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
         std::filesystem::create_directories(dataDir_);
         nb::PlayerPrefs::Open(dataDir_.string());
+        // The stand-in ad and analytics services start afresh, on the engine's clock.
+        nb::StandInServices::Reset(dataDir_.string());
+        AdsRemoteSettings::Unload();
+        FirebaseManager::hasInitialized = false;
+        AnalyticsManager::PlacementName.clear();
         nb::Renderer::Init(true);
         nb::UISystem::Install();
         nb::AudioInitOptions audio;

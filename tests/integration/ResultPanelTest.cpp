@@ -209,7 +209,7 @@ TEST_F(ResultFlow, DoubledRewardPaysOnlyWhenTheAdRewards) {
     WinLevel(30);
     ResultPanel* result = Result();
     ASSERT_TRUE(result);
-    // No ads manager in this scene: the press changes nothing and pays nothing.
+    // No video has loaded yet this early in the run: the press changes nothing and pays nothing.
     ASSERT_TRUE(Click("ResultPanel/winContent/buttonCollectX2"));
     Frames(2);
     EXPECT_EQ(GC()->TempGemInLevel(), 30);
