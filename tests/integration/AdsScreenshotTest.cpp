@@ -58,7 +58,7 @@ TEST_F(AdsScreenshots, BannerInPlayRewardedCountdownAndToast) {
     SaveData::SetLevelUnlocked(3);
     SaveData::SetGem(100);
     ASSERT_TRUE(StartAtHome());
-    Seconds(7.0f);  // the networks start; MAX's first banner is handed the bottom of the screen
+    Seconds(7.0f, 0.1f);  // the networks start; MAX's first banner is handed the bottom of the screen
     ASSERT_TRUE(Click("HomePanel/buttonPlay"));
     Seconds(0.5f);
     auto banners = AdScreen::Banners();
@@ -82,7 +82,7 @@ TEST_F(AdsScreenshots, BannerInPlayRewardedCountdownAndToast) {
     Rect r = close;
     Input::BeginFrame();
     Input::SetPointer(true, r.center());
-    Frames(1);
+    World::Get().Frame(1.0f / 60.0f);
     Input::BeginFrame();
     Input::SetPointer(false, r.center());
     Seconds(0.5f);
