@@ -82,4 +82,17 @@ TEST_F(BulletTest, EverySpawnGetsOneFreshPushAlongItsOwnForward) {
     EXPECT_NEAR(v2.z, 0, 1e-3f);
 }
 
+// The push is the same at every frame rate: 36000 / 60 × 0.02 s over a 1 kg body = 12 units/s.
+TEST_F(BulletTest, BulletsFlyAtTheSameSpeedAtEveryFrameRate) {
+    for (float dt : {1.0f / 30.0f, 1.0f / 60.0f, 1.0f / 120.0f}) {
+        SCOPED_TRACE(1.0f / dt);
+        Frames(2, dt);
+        GameObject* b = Fire({0, 0, 0}, 180);
+        ASSERT_TRUE(b);
+        Frames(2, dt);
+        EXPECT_NEAR(b->GetComponent<Rigidbody>()->velocity().magnitude(), 12.0f, 0.01f);
+        PoolExtensions::Recycle(b);
+    }
+}
+
 }  // namespace

@@ -1,6 +1,10 @@
 // Guards: engagement and its growing rate of fire, alerts, chases, walking and running,
 // kill spots, crowding, death, reset, the shield zone and the state dump.
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <set>
 
 #include "engine/core/StateDump.h"
 #include "engine/nav/NavMeshAgent.h"
@@ -300,6 +304,64 @@ TEST_F(EnemyTest, ShieldPushesThePlayerBackAndProtectsTheGuard) {
     EXPECT_FALSE(g->ProtectByShield());
 }
 
+// Once its guard is dead the zone neither protects nor pushes anyone, and is not drawn.
+TEST_F(EnemyTest, ADeadGuardsShieldZoneIsGone) {
+    ASSERT_TRUE(SpawnFixture("Guards_Shield"));
+    Enemy* g = Guard("Shielded");
+    ASSERT_TRUE(g && ThePlayer());
+    ShieldEnemy* shield = g->GetComponentInChildren<ShieldEnemy>();
+    ASSERT_TRUE(shield);
+    g->fieldOfView->SetEnabled(false);
+    Frames(1);
+    const Vector3 zone = shield->transform()->position();
+    g->agent->Warp(zone + Vector3{5, 0, 0});  // out on patrol, where it can be killed
+    Frames(1);
+    g->OnDead();
+    EXPECT_FALSE(shield->gameObject()->activeInHierarchy());
+    // The player walks straight through the zone's spot.
+    GameObject* body = ThePlayer()->body();
+    NavMeshAgent* pa = ThePlayer()->agent.get();
+    float nearest = 1e9f;
+    for (int i = 0; i < 200; ++i) {
+        pa->SetDestination(zone);
+        Frames(1);
+        Vector3 d = body->transform()->position() - zone;
+        d.y = 0;
+        nearest = std::min(nearest, d.magnitude());
+    }
+    EXPECT_LT(nearest, 0.5f) << "nothing bounced the player";
+}
+
+// A lunge at a shielded guard standing in its zone: the push-back wins and the player ends up
+// outside the zone, not parked on the guard.
+TEST_F(EnemyTest, APushBackWinsOverALungeAtAShieldedGuard) {
+    ASSERT_TRUE(SpawnFixture("Guards_Shield"));
+    Enemy* g = Guard("Shielded");
+    ASSERT_TRUE(g && ThePlayer());
+    g->fieldOfView->SetEnabled(false);
+    GameController::Instance()->SetIsStart(true);
+    Frames(1);
+    g->agent->speed = 0;
+    g->agent->SetIsStopped(true);
+    Player* p = ThePlayer();
+    p->agent->Warp(g->transform()->position() + Vector3{0, 0, -2.3f});
+    p->agent->SetDestination(g->transform()->position() + Vector3{4, 0, -2.3f});  // walking past
+    Frames(1);
+    ASSERT_TRUE(p->agent->hasPath());
+    float nearest = 1e9f;
+    for (int i = 0; i < 40; ++i) {
+        Frames(1);
+        Vector3 d = p->body()->transform()->position() - g->transform()->position();
+        d.y = 0;
+        nearest = std::min(nearest, d.magnitude());
+    }
+    EXPECT_TRUE(g->gameObject()->activeSelf());
+    EXPECT_GT(nearest, 1.0f) << "the player never reached the guard's spot";
+    Vector3 d = p->body()->transform()->position() - g->transform()->position();
+    d.y = 0;
+    EXPECT_GT(d.magnitude(), 1.5f) << "it ends outside the zone";
+}
+
 TEST_F(EnemyTest, StateDumpListsEveryGuard) {
     ASSERT_TRUE(SpawnFixture("Guards_Engage"));
     Frames(1);
@@ -314,6 +376,208 @@ TEST_F(EnemyTest, StateDumpListsEveryGuard) {
     EXPECT_EQ(g[1]["name"], "Other");
     EXPECT_TRUE(g[0]["searchingForPlayer"].is_boolean());
     EXPECT_EQ(g[0]["position"].size(), 3u);
+}
+
+}  // namespace
+
+// ---- walking pace, hearing, death, chase and look-around ----
+
+namespace {
+
+class GuardPathsTest : public nbtest::GuardsFixture {
+protected:
+    void Respawn(const std::string& name) {
+        if (level_) DestroyImmediate(level_);
+        ASSERT_TRUE(SpawnFixture(name));
+    }
+};
+
+// Every guard speed the levels use: any number of run-walk round trips leaves the guard at
+// exactly its editor speed when running and two fifths of it when walking.
+TEST_F(GuardPathsTest, WalkingAndRunningStayExactForEverySpeedTheLevelsUse) {
+    std::set<float> speeds{3.5f};  // the guard templates' own speed
+    for (const auto& f : std::filesystem::directory_iterator(NB_SOURCE_DIR "/content/Levels")) {
+        if (f.path().extension() != ".json") continue;
+        std::ifstream in(f.path());
+        const Json level = Json::parse(in, nullptr, false);
+        std::function<void(const Json&)> walk = [&](const Json& j) {
+            if (j.is_object()) {
+                if (j.value("type", "") == "NavMeshAgent" && j.contains("speed")) speeds.insert(j["speed"].get<float>());
+                for (const auto& [k, v] : j.items()) walk(v);
+            } else if (j.is_array()) {
+                for (const auto& v : j) walk(v);
+            }
+        };
+        walk(level);
+    }
+    ASSERT_GT(speeds.size(), 1u);
+    Respawn("Guards_Sight");
+    Enemy* g = Guard("Guard");
+    ASSERT_TRUE(g);
+    g->fieldOfView->SetEnabled(false);
+    for (float s : speeds) {
+        SCOPED_TRACE(s);
+        g->agent->speed = s;
+        g->agent->angularSpeed = 360;
+        g->agent->acceleration = 12;
+        g->Start();  // the guard's first frame with this editor speed
+        for (int trip = 0; trip < 5; ++trip) {
+            ASSERT_EQ(g->agent->speed, s / Enemy::kWalkSpeedDivisor);
+            g->StartChasingPlayer();
+            g->SpeedUpAgent();
+            ASSERT_EQ(g->agent->speed, s);
+            ASSERT_EQ(g->agent->angularSpeed, 360.0f);
+            ASSERT_EQ(g->agent->acceleration, 12.0f);
+            g->ResetEnemy();
+            g->SlowDownAgent();
+        }
+        EXPECT_EQ(g->agent->angularSpeed, 180.0f);
+        EXPECT_EQ(g->agent->acceleration, 4.0f);
+    }
+}
+
+// A kill sends every guard nearer than the hearing distance (10) to the player, of any kind,
+// running to a point within 1.5 of the kill; a guard just beyond it hears nothing.
+TEST_F(GuardPathsTest, AKillAlertsTheGuardsWithinHearingOnly) {
+    struct Case {
+        const char* tag;
+        float distance;
+        bool hears;
+    };
+    for (Case c : {Case{"Enemy", 9.8f, true}, Case{"EnemyShield", 9.8f, true}, Case{"EnemyBonus", 9.8f, true},
+                   Case{"Enemy", 10.2f, false}}) {
+        SCOPED_TRACE(std::string(c.tag) + " at " + std::to_string(c.distance));
+        Respawn("Guards_Engage");
+        Enemy* victim = Guard("Guard");
+        Enemy* other = Guard("Other");
+        ASSERT_TRUE(victim && other && ThePlayer());
+        Frames(1);
+        victim->fieldOfView->SetEnabled(false);
+        other->fieldOfView->SetEnabled(false);
+        other->gameObject()->tag = c.tag;
+        const Vector3 spot = victim->transform()->position();
+        other->agent->Warp(spot + Vector3{c.distance * 0.7071f, 0, -c.distance * 0.7071f});
+        other->agent->SetIsStopped(true);
+        Frames(1);
+        ThePlayer()->agent->Warp(spot);  // the player touches the guard
+        for (int i = 0; i < 10 && victim->gameObject()->activeSelf(); ++i) Frames(1, 0.02f);
+        ASSERT_FALSE(victim->gameObject()->activeSelf()) << "the touch killed the guard";
+        EXPECT_EQ(other->movingToDeathPoint, c.hears);
+        if (c.hears) {
+            const Vector3 d = other->agent->destination() - spot;
+            EXPECT_LE(std::fabs(d.x), 1.5f + 0.3f);  // nearest mesh point of the drawn spot
+            EXPECT_LE(std::fabs(d.z), 1.5f + 0.3f);
+            EXPECT_EQ(other->agent->speed, other->fastSpeed);
+        } else {
+            EXPECT_EQ(other->agent->speed, other->fastSpeed / Enemy::kWalkSpeedDivisor);
+        }
+    }
+}
+
+// The player's death calms the regular guards (walking patrol, no chase left) and leaves the
+// shielded and bonus guards as they are.
+TEST_F(GuardPathsTest, ThePlayersDeathResetsTheRegularGuards) {
+    for (const char* tag : {"Enemy", "EnemyShield", "EnemyBonus"}) {
+        SCOPED_TRACE(tag);
+        Respawn("Guards_Engage");
+        Enemy* engaged = Guard("Guard");
+        Enemy* other = Guard("Other");
+        ASSERT_TRUE(engaged && other && ThePlayer());
+        other->gameObject()->tag = tag;
+        Frames(1);
+        Seconds(0.5f);  // the near guard sees the player and alerts the other
+        ASSERT_FALSE(engaged->searchingForPlayer);
+        ASSERT_TRUE(other->fasterPatrol);
+        ThePlayer()->health = 1;
+        ThePlayer()->DamagePlayer();
+        ASSERT_FALSE(ThePlayer()->alive());
+        EXPECT_TRUE(engaged->searchingForPlayer);
+        EXPECT_FALSE(engaged->fasterPatrol);
+        EXPECT_EQ(engaged->agent->speed, engaged->fastSpeed / Enemy::kWalkSpeedDivisor);
+        const bool reset = std::string(tag) == "Enemy";
+        EXPECT_EQ(other->fasterPatrol, !reset);
+        EXPECT_EQ(other->agent->speed == other->fastSpeed, !reset);
+        GameController::Instance()->Clear();
+    }
+}
+
+// A guard that lost sight of the player runs after it for 4 to 7 half-second steps, aiming at
+// where the player is at each step, then patrols again.
+TEST_F(GuardPathsTest, AChaseLastsFourToSevenHalfSecondSteps) {
+    std::set<int> lengths;  // in half seconds
+    for (uint64_t seed = 1; seed <= 16; ++seed) {
+        SCOPED_TRACE(seed);
+        Respawn("Guards_Sight");
+        Enemy* g = Guard("Guard");
+        ASSERT_TRUE(g);
+        g->fieldOfView->SetEnabled(false);
+        Frames(1);
+        Random::InitState(seed);
+        GameObject* target = g->player.get();
+        ASSERT_TRUE(target);
+        g->searchingForPlayer = false;
+        g->StartChasingPlayer();
+        EXPECT_TRUE(g->fasterPatrol);
+        float t = 0;
+        int aimed = 0;
+        while (!g->searchingForPlayer && t < 5.0f) {
+            target->transform()->SetPosition({std::sin(t) * 3, 0, 3});
+            Frames(1, 0.05f);
+            t += 0.05f;
+            if (!g->searchingForPlayer && Vector3::Distance(g->randomPos, target->transform()->position()) < 1e-4f)
+                ++aimed;
+        }
+        ASSERT_TRUE(g->searchingForPlayer) << "the chase ended";
+        const int steps = static_cast<int>(std::lround(t / 0.5f));
+        EXPECT_NEAR(t, steps * 0.5f, 0.06f);
+        EXPECT_GE(steps, 4);
+        EXPECT_LE(steps, 7);
+        EXPECT_GE(aimed, steps - 1) << "each step aims at the player anew";
+        EXPECT_TRUE(g->fasterPatrol) << "it keeps running after the chase";
+        lengths.insert(steps);
+    }
+    EXPECT_GE(lengths.size(), 3u);
+}
+
+// At a patrol point a guard either walks on at once or turns in place for 1 to 4 s, at 0.2 to
+// 1 degree per frame, before it picks the next point.
+TEST_F(GuardPathsTest, AtAPatrolPointAGuardWalksOnOrLooksAroundForOneToFourSeconds) {
+    int walkedOn = 0, lookedAround = 0;
+    for (uint64_t seed = 1; seed <= 16; ++seed) {
+        SCOPED_TRACE(seed);
+        Random::InitState(seed);
+        Respawn("Guards_Sight");
+        Enemy* g = Guard("Guard");
+        ASSERT_TRUE(g);
+        g->fieldOfView->SetEnabled(false);
+        Frames(1, 0.02f);  // standing on its destination: the look-around starts
+        if (!g->startedTurning) {
+            ++walkedOn;
+            EXPECT_TRUE(g->agent->hasPath()) << "walks on to a new point";
+            continue;
+        }
+        ++lookedAround;
+        float t = 0;
+        float lastYaw = g->transform()->eulerAngles().y;
+        std::vector<float> steps;
+        while (g->startedTurning && t < 5) {
+            Frames(1, 0.02f);
+            t += 0.02f;
+            const float yaw = g->transform()->eulerAngles().y;
+            if (g->startedTurning) steps.push_back(std::fabs(Mathf::DeltaAngle(lastYaw, yaw)));
+            lastYaw = yaw;
+        }
+        EXPECT_FALSE(g->startedTurning);
+        EXPECT_GE(t, 1.0f - 0.03f);
+        EXPECT_LE(t, 4.0f + 0.03f);
+        ASSERT_FALSE(steps.empty());
+        const float step = steps[steps.size() / 2];
+        EXPECT_GE(step, 0.2f - 1e-3f);
+        EXPECT_LE(step, 1.0f + 1e-3f);
+        for (float s : steps) EXPECT_NEAR(s, step, 1e-3f) << "one rate per look-around, per frame";
+    }
+    EXPECT_GT(walkedOn, 0);
+    EXPECT_GT(lookedAround, 0);
 }
 
 }  // namespace

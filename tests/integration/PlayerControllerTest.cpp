@@ -153,6 +153,40 @@ TEST_F(PlayerControllerTest, DashesOnlyWhileWalkingAndOnlyWithinRange) {
     EXPECT_FALSE(p->agent->isStopped()) << "the agent goes on after the lunge";
 }
 
+// A hold on a guard makes the character follow it; a tap on the floor or the start of a lunge
+// ends that pursuit: the destination no longer follows the guard.
+TEST_F(PlayerControllerTest, AFloorTapOrALungeEndsThePursuitOfAGuard) {
+    for (bool byLunge : {false, true}) {
+        SCOPED_TRACE(byLunge ? "lunge" : "floor tap");
+        Player* p = Spawn(3);
+        ASSERT_TRUE(p);
+        GameObject* near = GameObject::Find("NearGuard");
+        GameObject* far = GameObject::Find("FarGuard");
+        ASSERT_TRUE(near && far);
+        near->transform()->SetPosition({8, 0, 12});  // out of lunge range for now
+        HoldAt(Floor(far->transform()->position()));
+        Frames(2);
+        Release();
+        far->transform()->SetPosition({-6, 0, -4});
+        Frames(2);
+        ASSERT_LT(Vector2::Distance(Floor(p->agent->destination()), {-6, -4}), 0.3f) << "pursuing the guard";
+
+        if (byLunge) {
+            // A guard comes within 2.5 units of the walking character.
+            near->transform()->SetPosition(BodyPos(p) + Vector3{1.5f, 0, 0});
+            ASSERT_TRUE(p->CheckNearestEnemy());
+        } else {
+            HoldAt({5, -12});
+            Frames(1);
+            Release();
+        }
+        const Vector3 aimed = p->agent->destination();
+        far->transform()->SetPosition({-6, 0, 4});
+        Frames(1);
+        EXPECT_LT(Vector3::Distance(p->agent->destination(), aimed), 1e-3f) << "the pursuit has ended";
+    }
+}
+
 TEST_F(PlayerControllerTest, KillsSpillGemsByGuardKindAndTheLabelShowsTheRunningTotal) {
     Player* p = Spawn(1);
     ASSERT_TRUE(p);

@@ -205,6 +205,25 @@ TEST_F(TokenTest, APlacedGemCountsOnlyWhenThePlayerTouchesItAndThenOnce) {
     EXPECT_EQ(gc()->TempGemInLevel(), 1) << "counted once";
 }
 
+// Only the keys the player had picked up come back with a continue: a key of the level that
+// was never picked up stays where it lies, still a pickup.
+TEST_F(TokenTest, AContinueReturnsOnlyThePickedUpKeys) {
+    auto prefab = Resources::Load<Prefab>("Prefabs/Key");
+    ASSERT_TRUE(prefab);
+    const Vector3 far = Body()->transform()->position() + Vector3{6, 0, 6};
+    Ref<GameObject> lying(Instantiate(*prefab, far, Quaternion::identity(), gc()->levelGO->transform()));
+    gc()->SetTempKeyInLevel(1);
+    KillThePlayer();
+    Frames(1);
+    EventDispatcher::Instance()->Dispatch(EventKey::RetryLevel{});
+    EXPECT_EQ(gc()->TempKeyInLevel(), 1);
+    Seconds(1.0f);
+    ASSERT_TRUE(lying);
+    EXPECT_EQ(lying->tag, "Key");
+    EXPECT_LT(Vector3::Distance(lying->transform()->position(), far), 1e-3f);
+    EXPECT_EQ(Keys().size(), 1u);
+}
+
 TEST_F(TokenTest, AKeySpinsAboutItsOwnZAtTwentyFourDegreesPerSecond) {
     auto prefab = Resources::Load<Prefab>("Prefabs/Key");
     ASSERT_TRUE(prefab);
