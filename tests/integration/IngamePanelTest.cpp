@@ -163,6 +163,41 @@ TEST_F(IngamePanelTest, HomeButtonLeavesTheLevelWithNoEndEvent) {
     EXPECT_EQ(events.ends, 0);
 }
 
+// Home during a fog level's intro, then Play on a level without fog: nothing of the fog level
+// (its pause, its lights-off overlay, its fix-light button) reaches the new level.
+TEST_F(IngamePanelTest, LeavingAFogLevelDuringItsIntroLeavesNothingBehind) {
+    int fogLevel = -1;
+    for (int i = 0; i < 50 && fogLevel < 0; ++i) {
+        auto prefab = nb::Resources::Load<nb::Prefab>(GameController::LevelAssetPath(i + 1));
+        ASSERT_TRUE(prefab);
+        GameObject* probe = nb::Instantiate(*prefab);
+        if (probe->GetComponent<LevelData>()->isLevelFOG) fogLevel = i;
+        nb::DestroyImmediate(probe);
+    }
+    ASSERT_GE(fogLevel, 0);
+    GameController* gc = GameController::Instance();
+    for (float leaveAt : {0.1f, 1.0f, 3.4f}) {
+        SCOPED_TRACE(leaveAt);
+        SaveData::SetLevelUnlocked(fogLevel);
+        ASSERT_TRUE(Click("HomePanel/buttonPlay"));
+        Frames(1);
+        Seconds(leaveAt);
+        ASSERT_TRUE(Click("IngamePanel/homeButton"));
+        EXPECT_FALSE(gc->IsPause);
+        SaveData::SetLevelUnlocked(fogLevel + 1);  // a level without fog follows
+        ASSERT_TRUE(Click("HomePanel/buttonPlay"));
+        ASSERT_FALSE(gc->levelGO->isLevelFOG);
+        auto* hud = nb::UIQuery::Find("IngamePanel")->GetComponent<IngamePanel>();
+        for (int i = 0; i < 10 * 60; ++i) {
+            Frames(1);
+            ASSERT_FALSE(gc->IsPause) << "frozen at frame " << i;
+            ASSERT_FALSE(hud->fixLightButton->gameObject()->activeSelf()) << "frame " << i;
+            ASSERT_FALSE(hud->groupElectric->gameObject()->activeSelf()) << "frame " << i;
+        }
+        ASSERT_TRUE(Click("IngamePanel/homeButton"));
+    }
+}
+
 TEST_F(IngamePanelTest, SpaceOpensTheLevelJumpWhichRejectsAnythingButALevelNumber) {
     IngamePanel* hud = Start(0, 2, false);
     ASSERT_NE(hud, nullptr);
