@@ -347,7 +347,7 @@ void Player::KillEnemy(GameObject* enemy) {
     DelayedCall::After(kGemLabelDelay, [self] {
         if (!self) return;
         GameController* c = Controller();
-        self->ShowLabel(self->gemCollectTxt, "+" + std::to_string(c ? c->TempGemInLevel() : 0));
+        self->ShowLabel(self->gemCollectTxt, "+" + std::to_string(c ? c->TempGemInLevel() : 0), kLabelRise);
     });
 
     if (Enemy* e = enemy->GetComponentInParent<Enemy>()) e->OnDead();
@@ -370,10 +370,10 @@ void Player::CollectKey(GameObject* keyObject) {
     if (glow) glow->Play();
     if (GameController* gc = Controller()) gc->OnCollectKey();
     Destroy(keyObject);
-    ShowLabel(keyCollectTxt, "+1");
+    ShowLabel(keyCollectTxt, "+1", kKeyLabelRise);
 }
 
-void Player::ShowLabel(const Ref<TextMesh>& label, const std::string& text) {
+void Player::ShowLabel(const Ref<TextMesh>& label, const std::string& text, float rise) {
     if (!label) return;
     label->text = text;
     GameObject* go = label->gameObject();
@@ -381,7 +381,7 @@ void Player::ShowLabel(const Ref<TextMesh>& label, const std::string& text) {
     Transform* t = label->transform();
     t->SetLocalPosition(kLabelStart);
     Ref<GameObject> ref(go);
-    DOLocalMoveY(t, t->localPosition().y + kLabelRise, kLabelRiseSeconds).SetEase(Ease::Flash).OnComplete([ref] {
+    DOLocalMoveY(t, t->localPosition().y + rise, kLabelRiseSeconds).SetEase(Ease::Flash).OnComplete([ref] {
         DelayedCall::After(kLabelHoldSeconds, [ref] {
             if (ref) ref->SetActive(false);
         });

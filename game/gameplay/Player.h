@@ -37,7 +37,8 @@ public:
     static constexpr float kShieldPushSeconds = 0.1f;
     static constexpr float kImmortalSeconds = 3.0f;   // length of the blink after a revive
     static constexpr float kGemLabelDelay = 0.65f;    // seconds from a kill to the "+N" label
-    static constexpr float kLabelRise = 1.3f;         // local units the labels float up
+    static constexpr float kLabelRise = 1.3f;         // local units the gem label floats up
+    static constexpr float kKeyLabelRise = 2.1f;      // the key label ends one line above it
     static constexpr float kLabelRiseSeconds = 0.2f;
     static constexpr float kLabelHoldSeconds = 0.5f;
     static constexpr float kFogShowDelay = 3.0f;
@@ -124,7 +125,7 @@ private:
     void KillEnemyTut(GameObject* enemy);
     void PushBack(GameObject* shield);
     void CollectKey(GameObject* keyObject);
-    void ShowLabel(const Ref<TextMesh>& label, const std::string& text);
+    void ShowLabel(const Ref<TextMesh>& label, const std::string& text, float rise);
     void FollowBody();
     Transform* SpawnParent() const;
     void SetPictureColor(Color c);

@@ -1,5 +1,6 @@
 // The HUD over a level: caption, targets left, keys, the lights-off sequence, home, level jump.
 #include "GameFixture.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Window.h"
 #include "game/core/EventDispatcher.h"
@@ -215,6 +216,65 @@ TEST_F(IngamePanelTest, SpaceOpensTheLevelJumpWhichRejectsAnythingButALevelNumbe
     hud->input->SetText("3");
     ASSERT_TRUE(Click("IngamePanel/hack/buttonGo"));
     EXPECT_EQ(GameController::Instance()->CurrentLevel(), 2) << Joined(errors);
+}
+
+GameObject* FindDeep(GameObject* root, const std::string& name) {
+    if (!root) return nullptr;
+    if (root->name == name) return root;
+    for (Transform* c : root->transform()->children())
+        if (GameObject* g = FindDeep(c->gameObject(), name)) return g;
+    return nullptr;
+}
+nb::Rect ScreenRect(GameObject* go) { return go->GetComponent<nb::RectTransform>()->GetWorldRect(); }
+
+// On a 411 dp wide phone (1080 pixels across) a thumb needs 48 dp: 126 pixels.
+TEST_F(IngamePanelTest, ButtonsAThumbMustHitAreAtLeastFortyEightDp) {
+    nb::Screen::width = 1080;
+    nb::Screen::height = 2340;
+    const float minPx = 48.0f * 1080.0f / 411.0f;
+    GameObject* home = nb::UIQuery::Find("HomePanel");
+    ASSERT_TRUE(home);
+    std::vector<GameObject*> buttons;
+    for (const char* name : {"btnSoundOn", "btnSoundOff", "btnVibrateOn", "btnVibrateOff", "buttonSetting",
+                             "buttonRemoveAds", "buttonPlay", "buttonShop"})
+        buttons.push_back(FindDeep(home, name));
+    IngamePanel* hud = Start(0, 2, false);
+    ASSERT_TRUE(hud);
+    for (const char* name : {"homeButton", "fixLightButton", "buttonGo"}) buttons.push_back(FindDeep(hud->gameObject(), name));
+    // Measured in the button's own space (the settings group is folded away until opened);
+    // at 1080 pixels across a reference pixel is a screen pixel.
+    for (GameObject* b : buttons) {
+        ASSERT_TRUE(b);
+        const nb::Vector2 size = b->GetComponent<nb::RectTransform>()->size();
+        EXPECT_GE(size.x, minPx) << b->name;
+        EXPECT_GE(size.y, minPx) << b->name;
+    }
+}
+
+// The fix-light button lies in the HUD's top band, clear of the level below it (the player's
+// start spot among it) and of the other HUD items, on a 9:16 and a 19.5:9 screen.
+TEST_F(IngamePanelTest, TheFixLightButtonSitsInTheTopBandBesideTheOtherItems) {
+    for (int h : {1920, 2340}) {
+        SCOPED_TRACE(h);
+        nb::Screen::width = 1080;
+        nb::Screen::height = h;
+        IngamePanel* hud = Start(1, 2, true);
+        ASSERT_TRUE(hud);
+        const nb::Rect button = ScreenRect(hud->fixLightButton->gameObject());
+        // The HUD covers the top 4 of the at least 20 world units the camera shows: 384 of the
+        // canvas's 1920 reference pixels; 1080 pixels across make one screen pixel per reference pixel.
+        const float bandBottom = static_cast<float>(h) - 384.0f;
+        EXPECT_GE(button.yMin() - (button.height * 0.075f), bandBottom - 1.0f) << "even at the top of its pulse";
+        for (GameObject* other : {hud->homeButton->gameObject(), hud->groupTarget.get(), hud->groupKey.get(),
+                                  FindDeep(hud->gameObject(), "caption")}) {
+            ASSERT_TRUE(other);
+            const nb::Rect o = ScreenRect(other);
+            const bool apart = button.xMax() <= o.xMin() || o.xMax() <= button.xMin() || button.yMax() <= o.yMin() ||
+                               o.yMax() <= button.yMin();
+            EXPECT_TRUE(apart) << other->name;
+        }
+        hud->Hide({});
+    }
 }
 
 // Renders the HUD of a level over the level at the desktop window's size, for a look.

@@ -225,6 +225,28 @@ TEST_F(PlayerControllerTest, KillsSpillGemsByGuardKindAndTheLabelShowsTheRunning
     }
 }
 
+// A kill's "+N" and a key's "+1" shown at the same moment stand on separate lines.
+TEST_F(PlayerControllerTest, GemAndKeyLabelsShownTogetherDoNotOverlap) {
+    Player* p = Spawn(1);
+    ASSERT_TRUE(p);
+    GameObject* guard = Guard("Enemy");
+    ASSERT_TRUE(guard);
+    HoldAt(Floor(guard->transform()->position()));
+    for (int i = 0; i < 300 && gc->enemyCount == 0; ++i) Frames(1);
+    Release();
+    ASSERT_EQ(gc->enemyCount, 1);
+    Seconds(0.6f);
+    auto keyPrefab = Resources::Load<Prefab>("Prefabs/Key");
+    ASSERT_TRUE(keyPrefab);
+    Instantiate(*keyPrefab, BodyPos(p), Quaternion::identity(), gc->levelGO->transform());
+    Seconds(0.35f);
+    TextMesh* gem = p->gemCollectTxt.get();
+    TextMesh* key = p->keyCollectTxt.get();
+    ASSERT_TRUE(gem->gameObject()->activeSelf() && key->gameObject()->activeSelf());
+    const float gap = std::fabs(gem->transform()->localPosition().y - key->transform()->localPosition().y);
+    EXPECT_GE(gap, std::max(gem->lineHeightWorld(), key->lineHeightWorld()));
+}
+
 TEST_F(PlayerControllerTest, BulletCostsOneHealthPointAndNothingDuringTheBlink) {
     Player* p = Spawn(0);
     ASSERT_TRUE(p);

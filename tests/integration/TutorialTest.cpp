@@ -1,6 +1,9 @@
 // The first tutorial level: the hint sequence driven by step zones, the scripted guards,
 // and the pointing hand.
+#include <cmath>
+
 #include "GameFixture.h"
+#include "engine/render/SpriteRenderer.h"
 #include "game/core/EventDispatcher.h"
 #include "game/core/EventKey.h"
 #include "game/gameplay/AnimHand.h"
@@ -144,6 +147,60 @@ TEST_F(TutorialTest, TheHandInTheLevelMovesDiagonallyAndBack) {
     Seconds(0.4f);
     EXPECT_NEAR(t->position().x, start.x, 0.06f);
     EXPECT_NEAR(t->position().z, start.z, 0.06f);
+}
+
+}  // namespace
+
+// ---- the real tutorial levels ----
+
+namespace {
+
+class TutorialLayoutTest : public nbtest::GameFixture {};
+
+// The floor rectangle (x, z) a flat sprite covers.
+Rect FloorRect(const SpriteRenderer* sr) {
+    const Vector2 size = sr->sprite ? sr->sprite->sizeInUnits() : Vector2{0, 0};
+    const Vector3 s = sr->transform()->lossyScale();
+    const Vector3 p = sr->transform()->position();
+    const float w = size.x * std::fabs(s.x), d = size.y * std::fabs(s.y);
+    return {p.x - w * 0.5f, p.z - d * 0.5f, w, d};
+}
+bool Overlap(const Rect& a, const Rect& b) {
+    return a.xMin() < b.xMax() && b.xMin() < a.xMax() && a.yMin() < b.yMax() && b.yMin() < a.yMax();
+}
+
+// No hint's text band covers a step zone's ring on the tutorial levels.
+TEST_F(TutorialLayoutTest, HintTextLeavesTheStepZonesInSight) {
+    LoadGameScene();
+    Frames(1);
+    GameController* gc = GameController::Instance();
+    int checked = 0;
+    for (int level = 0; level < 50; ++level) {
+        gc->Clear();
+        gc->SpawnLevel(level);
+        LevelData* data = gc->levelGO.get();
+        ASSERT_TRUE(data);
+        if (!data->isLevelTut) continue;
+        SCOPED_TRACE("level " + std::to_string(level + 1));
+        std::vector<Rect> rings;
+        for (GameObject* zone : GameObject::FindGameObjectsWithTag("StepTut"))
+            for (SpriteRenderer* sr : zone->GetComponentsInChildren<SpriteRenderer>(true)) rings.push_back(FloorRect(sr));
+        ASSERT_FALSE(rings.empty());
+        for (const Ref<GameObject>& hint : data->maskTuts) {
+            if (!hint) continue;
+            Transform* band = hint->transform()->Find("Band");
+            if (!band) continue;
+            auto* sr = band->gameObject()->GetComponent<SpriteRenderer>();
+            ASSERT_TRUE(sr);
+            const Rect text = FloorRect(sr);
+            for (const Rect& ring : rings) {
+                EXPECT_FALSE(Overlap(text, ring)) << hint->name << " band z " << text.yMin() << ".." << text.yMax()
+                                                  << " over a ring at z " << ring.yMin() << ".." << ring.yMax();
+                ++checked;
+            }
+        }
+    }
+    EXPECT_GT(checked, 0);
 }
 
 }  // namespace
