@@ -403,7 +403,10 @@ TEST_F(GuardPathsTest, WalkingAndRunningStayExactForEverySpeedTheLevelsUse) {
         std::function<void(const Json&)> walk = [&](const Json& j) {
             if (j.is_object()) {
                 if (j.value("type", "") == "NavMeshAgent" && j.contains("speed")) speeds.insert(j["speed"].get<float>());
-                for (const auto& [k, v] : j.items()) walk(v);
+                for (const auto& [k, v] : j.items()) {
+                    if (k == "NavMeshAgent" && v.is_object() && v.contains("speed")) speeds.insert(v["speed"].get<float>());
+                    walk(v);
+                }
             } else if (j.is_array()) {
                 for (const auto& v : j) walk(v);
             }

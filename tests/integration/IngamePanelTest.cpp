@@ -1,4 +1,6 @@
 // The HUD over a level: caption, targets left, keys, the lights-off sequence, home, level jump.
+#include <fstream>
+
 #include "GameFixture.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/render/Renderer.h"
@@ -6,6 +8,7 @@
 #include "game/core/EventDispatcher.h"
 #include "game/data/SaveData.h"
 #include "game/gameplay/GameController.h"
+#include "game/gameplay/Player.h"
 #include "game/screens/IngamePanel/IngamePanel.h"
 #include "game/ui/UIManagerSystem.h"
 
@@ -169,11 +172,11 @@ TEST_F(IngamePanelTest, HomeButtonLeavesTheLevelWithNoEndEvent) {
 TEST_F(IngamePanelTest, LeavingAFogLevelDuringItsIntroLeavesNothingBehind) {
     int fogLevel = -1;
     for (int i = 0; i < 50 && fogLevel < 0; ++i) {
-        auto prefab = nb::Resources::Load<nb::Prefab>(GameController::LevelAssetPath(i + 1));
-        ASSERT_TRUE(prefab);
-        GameObject* probe = nb::Instantiate(*prefab);
-        if (probe->GetComponent<LevelData>()->isLevelFOG) fogLevel = i;
-        nb::DestroyImmediate(probe);
+        std::ifstream in(std::string(NB_SOURCE_DIR "/content/") + GameController::LevelAssetPath(i + 1) + ".json");
+        const nb::Json level = nb::Json::parse(in, nullptr, false);
+        ASSERT_FALSE(level.is_discarded());
+        for (const auto& c : level["components"])
+            if (c.value("type", "") == "LevelData" && c.value("isLevelFOG", false)) fogLevel = i;
     }
     ASSERT_GE(fogLevel, 0);
     GameController* gc = GameController::Instance();
@@ -189,6 +192,8 @@ TEST_F(IngamePanelTest, LeavingAFogLevelDuringItsIntroLeavesNothingBehind) {
         ASSERT_TRUE(Click("HomePanel/buttonPlay"));
         ASSERT_FALSE(gc->levelGO->isLevelFOG);
         auto* hud = nb::UIQuery::Find("IngamePanel")->GetComponent<IngamePanel>();
+        ASSERT_TRUE(Player::instance);
+        Player::instance->health = 100000;  // the guards of the new level must not end it meanwhile
         for (int i = 0; i < 10 * 60; ++i) {
             Frames(1);
             ASSERT_FALSE(gc->IsPause) << "frozen at frame " << i;
