@@ -1,0 +1,2 @@
+// Shadows the platform header of the same name for game code (see CMakeLists.txt).
+#error "game code does not include imgui/imgui.h: use engine/ui"
