@@ -1,5 +1,7 @@
 #include "engine/assets/Resources.h"
 
+#include "engine/assets/ContentFiles.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -74,15 +76,13 @@ std::string Resources::FilePath(const std::string& path, const std::string& ext)
     }
     for (auto it = dirs.rbegin(); it != dirs.rend(); ++it) {
         std::string f = *it + "/" + path + ext;
-        std::error_code ec;
-        if (std::filesystem::is_regular_file(f, ec)) return f;
+        if (ContentFiles::Exists(f)) return f;
     }
     return ContentRoot() + "/" + path + ext;
 }
 
 bool Resources::Exists(const std::string& path, const std::string& ext) {
-    std::error_code ec;
-    return std::filesystem::is_regular_file(FilePath(path, ext), ec);
+    return ContentFiles::Exists(FilePath(path, ext));
 }
 
 void Resources::LogAssetError(const std::string& msg) { Debug::LogError(msg); }
@@ -95,14 +95,12 @@ std::shared_ptr<const Json> Resources::LoadJson(const std::string& path) {
             return nullptr;
         }
         std::string file = FilePath(p);
-        std::ifstream in(file, std::ios::binary);
-        if (!in) {
+        std::optional<std::string> bytes = ContentFiles::Read(file);
+        if (!bytes) {
             Debug::LogWarning("Resource not found: '" + p + "' (" + file + ")");
             return nullptr;
         }
-        std::stringstream ss;
-        ss << in.rdbuf();
-        std::string text = ss.str();
+        std::string text = std::move(*bytes);
         try {
             return std::make_shared<Json>(Json::parse(text));
         } catch (const Json::parse_error& e) {

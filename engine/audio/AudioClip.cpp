@@ -1,5 +1,10 @@
 #include "engine/audio/AudioClip.h"
 
+#include <limits>
+#include <optional>
+
+#include "engine/assets/ContentFiles.h"
+
 #include <SDL.h>
 #include <SDL_mixer.h>
 
@@ -33,6 +38,12 @@ std::shared_ptr<AudioClip> AudioClip::LoadFromResources(const std::string& path)
         return nullptr;
     }
     if (!AudioSystem::isOpen()) AudioSystem::Init();
+    std::optional<std::string> bytes = ContentFiles::Read(file);
+    if (!bytes || bytes->size() > static_cast<size_t>(std::numeric_limits<int>::max())) {
+        Debug::LogError("Audio clip '" + file + "' could not be read");
+        return nullptr;
+    }
+    auto wav = [&] { return SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size())); };
 
     std::shared_ptr<AudioClip> clip(new AudioClip());
     clip->path_ = path;
@@ -40,7 +51,7 @@ std::shared_ptr<AudioClip> AudioClip::LoadFromResources(const std::string& path)
     clip->name_ = slash == std::string::npos ? path : path.substr(slash + 1);
 
     if (!AudioSystem::silent()) {
-        clip->chunk_ = Mix_LoadWAV(file.c_str());
+        clip->chunk_ = Mix_LoadWAV_RW(wav(), 1);
         if (!clip->chunk_) {
             Debug::LogError("Audio clip '" + file + "' could not be decoded: " + Mix_GetError());
             return nullptr;
@@ -55,7 +66,7 @@ std::shared_ptr<AudioClip> AudioClip::LoadFromResources(const std::string& path)
         SDL_AudioSpec format;
         Uint8* buf = nullptr;
         Uint32 len = 0;
-        if (!SDL_LoadWAV(file.c_str(), &format, &buf, &len)) {
+        if (!SDL_LoadWAV_RW(wav(), 1, &format, &buf, &len)) {
             Debug::LogError("Audio clip '" + file + "' could not be decoded: " + SDL_GetError());
             return nullptr;
         }

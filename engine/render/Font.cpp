@@ -1,5 +1,9 @@
 #include "engine/render/Font.h"
 
+#include <optional>
+
+#include "engine/assets/ContentFiles.h"
+
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
@@ -14,6 +18,7 @@ namespace nb {
 struct Font::Face {
     FT_Library lib = nullptr;
     FT_Face face = nullptr;
+    std::string bytes;  // the font file; FreeType reads from it for the face's whole life
     ~Face() {
         if (face) FT_Done_Face(face);
         if (lib) FT_Done_FreeType(lib);
@@ -61,7 +66,11 @@ bool Font::Open(const std::string& path, int pixelSize) {
         Debug::LogError("Font: FreeType failed to start");
         return false;
     }
-    if (FT_New_Face(face_->lib, path.c_str(), 0, &face_->face) != 0) {
+    std::optional<std::string> bytes = ContentFiles::Read(path);
+    if (bytes) face_->bytes = std::move(*bytes);
+    if (!bytes ||
+        FT_New_Memory_Face(face_->lib, reinterpret_cast<const FT_Byte*>(face_->bytes.data()),
+                           static_cast<FT_Long>(face_->bytes.size()), 0, &face_->face) != 0) {
         Debug::LogError("Font: cannot open font file '" + path + "'");
         return false;
     }

@@ -1,5 +1,10 @@
 #include "engine/render/Texture.h"
 
+#include <limits>
+#include <optional>
+
+#include "engine/assets/ContentFiles.h"
+
 #include <stb/stb_image.h>
 
 #include <cstring>
@@ -39,7 +44,17 @@ std::shared_ptr<Texture> Texture::FromPixels(int width, int height, const uint8_
 
 std::shared_ptr<Texture> Texture::LoadFile(const std::string& file) {
     int w = 0, h = 0, n = 0;
-    unsigned char* data = stbi_load(file.c_str(), &w, &h, &n, 4);
+    std::optional<std::string> bytes = ContentFiles::Read(file);
+    if (!bytes) {
+        Debug::LogError("Texture: cannot read image '" + file + "'");
+        return nullptr;
+    }
+    if (bytes->size() > static_cast<size_t>(std::numeric_limits<int>::max())) {
+        Debug::LogError("Texture: image '" + file + "' is too large");
+        return nullptr;
+    }
+    unsigned char* data = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes->data()),
+                                                static_cast<int>(bytes->size()), &w, &h, &n, 4);
     if (!data) {
         Debug::LogError("Texture: cannot read image '" + file + "': " + stbi_failure_reason());
         return nullptr;
