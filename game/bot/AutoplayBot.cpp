@@ -7,6 +7,7 @@
 
 #include "engine/app/Application.h"
 #include "engine/assets/Json.h"
+#include "engine/nav/NavMeshAgent.h"
 #include "engine/physics/Physics.h"
 #include "game/bot/RoutePlanner.h"
 #include "game/bot/ScreenReader.h"
@@ -27,6 +28,13 @@ std::string Xz(Vector3 v) {
 float FlatDistance(Vector3 a, Vector3 b) {
     return Flat(a - b).magnitude();
 }
+
+// Seconds the bot waits in cover for a cone to move off its way before it goes anyway.
+constexpr float kPatience = 10.0f;
+// The character's walking speed (world units per second) and the reach of its lunge, as a
+// player learns them from the screen.
+constexpr float kCharacterSpeed = 7.0f;
+constexpr float kLungeReach = 2.5f;
 
 bool IsGuardTag(const std::string& tag) {
     const auto& tags = BotSenses::GuardTags();
@@ -167,6 +175,7 @@ void AutoplayBot::TrackLevel() {
         immortalUntil_ = -1;
         shieldStuckSince_ = -1;
         lastHealth_ = -1;
+        commitUntil_ = -1;
         finger_.Release();
     }
     if (player_ && !levelKnown_) {
@@ -322,7 +331,8 @@ void AutoplayBot::StopHere(const BotSenses& s) {
 
 void AutoplayBot::Go(const BotSenses& s, const std::vector<Vector3>& route, const SeenGuard* target) {
     stopped_ = false;
-    if (target && FlatDistance(s.player, target->position) < 4.5f && route.size() <= 2) {
+    if (target && FlatDistance(s.player, target->position) < 4.5f && route.size() <= 2 &&
+        RoutePlanner(s).LungeClear(*target)) {
         // Close and in the open: the finger on the guard makes the character chase it.
         finger_.Hold(target->position);
         return;
@@ -372,6 +382,19 @@ void AutoplayBot::Play() {
         finger_.Release();
         ScreenReader::Press("IngamePanel", "homeButton");
         return;
+    }
+
+    if (now < commitUntil_) {
+        // A strike or an escape under way runs its course.
+        if (commitGuard_ && commitGuard_->activeInHierarchy()) {
+            finger_.Hold(commitGuard_->transform()->position());
+            return;
+        }
+        if (!commitGuard_ && FlatDistance(s.player, commitPoint_) > 0.3f) {
+            finger_.Hold(FloorAim(s, commitPoint_));
+            return;
+        }
+        commitUntil_ = -1;
     }
 
     // The tutorial asks for a walk into each of its step zones first.
@@ -438,9 +461,54 @@ void AutoplayBot::Play() {
           Xz(best->position) + " d " + std::to_string(dist).substr(0, 4) + " exposedAt " +
           std::to_string(bestRoute.exposedAt).substr(0, 4) + (bestRoute.fromBehind ? " behind" : "") +
           (aggressive ? " aggressive" : "") + " waited " + std::to_string(waited_).substr(0, 3));
-    if (aggressive || bestRoute.exposedAt < 0 || dist < 3.2f) {
+    auto watchers = planner.Watchers(s.player);
+    if (!aggressive && !watchers.empty()) {
+        // Seen: every moment in sight brings more bullets. End the watcher if that is quicker
+        // than getting out of its sight, else break the line of sight.
+        const SeenGuard* nearest = nullptr;
+        for (const SeenGuard* w : watchers)
+            if (!planner.Protected(*w) && planner.LungeClear(*w) &&
+                (!nearest || FlatDistance(s.player, w->position) < FlatDistance(s.player, nearest->position)))
+                nearest = w;
+        float killTime = nearest ? std::max(0.0f, FlatDistance(s.player, nearest->position) - kLungeReach) /
+                                           kCharacterSpeed + 0.25f
+                                 : 1e9f;
+        Vector3 escape;
+        float escapeLength = 0;
+        bool canEscape = planner.FindEscape(watchers, 5.0f, escape, escapeLength);
+        float escapeTime = canEscape ? escapeLength / kCharacterSpeed : 1e9f;
         waited_ = 0;
-        lastAction_ = aggressive ? "charge" : bestRoute.exposedAt < 0 ? "clear route" : "close in";
+        if (nearest && (killTime <= std::max(escapeTime, 0.6f))) {
+            lastAction_ = "strike the watcher";
+            std::vector<Vector3> way;
+            RoutePlanner::MeshPath(s.player, nearest->position, way);
+            Go(s, way, nearest);
+            // Stick to it: turning back half way is the worst of both.
+            commitUntil_ = now + killTime + 0.2f;
+            commitGuard_ = nearest->body;
+            return;
+        }
+        if (canEscape) {
+            lastAction_ = "seen: break the line of sight";
+            finger_.Hold(FloorAim(s, escape));
+            stopped_ = false;
+            commitUntil_ = now + escapeTime + 0.1f;
+            commitGuard_ = {};
+            commitPoint_ = escape;
+            return;
+        }
+    }
+    if (aggressive || bestRoute.exposedAt < 0) {
+        waited_ = 0;
+        lastAction_ = aggressive ? "charge" : "clear route";
+        Go(s, bestRoute.points, best);
+        return;
+    }
+    if (dist < 3.2f && planner.LungeClear(*best) && !planner.OthersSee(bestRoute.points, *best)) {
+        // A step or two from the lunge and only the target could notice: go in now rather
+        // than wait for it to turn round.
+        waited_ = 0;
+        lastAction_ = "close in";
         Go(s, bestRoute.points, best);
         return;
     }
@@ -452,11 +520,10 @@ void AutoplayBot::Play() {
         Go(s, part, nullptr);
         return;
     }
-    auto watchers = planner.Watchers(s.player);
     if (!watchers.empty()) {
         // Seen where we stand: a watcher within reach is best ended, else get out of sight.
         for (const SeenGuard* w : watchers)
-            if (!planner.Protected(*w) && FlatDistance(s.player, w->position) < 4.0f) {
+            if (!planner.Protected(*w) && planner.LungeClear(*w) && FlatDistance(s.player, w->position) < 4.0f) {
                 lastAction_ = "strike the watcher";
                 std::vector<Vector3> way;
                 RoutePlanner::MeshPath(s.player, w->position, way);
@@ -474,10 +541,21 @@ void AutoplayBot::Play() {
         Go(s, bestRoute.points, best);
         return;
     }
-    // A cone lies across the way: wait for it to sweep off, but not for ever.
+    // A guard walking up will see us before it passes: meet it first if it is near.
+    for (const SeenGuard& g : s.guards) {
+        if (!g.hasCone || planner.Protected(g) || !planner.LungeClear(g) || FlatDistance(g.position, s.player) > 3.6f)
+            continue;
+        if (g.velocity.magnitude() < 0.5f || Vector3::Dot(g.velocity, s.player - g.position) <= 0) continue;
+        lastAction_ = "meet the guard walking up";
+        std::vector<Vector3> way;
+        RoutePlanner::MeshPath(s.player, g.position, way);
+        Go(s, way, &g);
+        return;
+    }
+    // A cone lies across the way: wait for it to sweep off, in cover, but not for ever.
     waited_ += opt_.decisionInterval;
     lastAction_ = "wait";
-    if (planner.Exposed(s.player, nullptr, 0.6f, 10.0f)) {
+    if (!planner.Hidden(s.player, 0.5f) || planner.Exposed(s.player, nullptr, 0.6f, 10.0f)) {
         Vector3 cover;
         if (planner.FindCover(best->position, cover)) {
             finger_.Hold(FloorAim(s, cover));
@@ -485,7 +563,8 @@ void AutoplayBot::Play() {
             return;
         }
     }
-    if (waited_ > 5.0f) {
+    if (waited_ > kPatience) {
+        // Nothing gave way for a long time: go for it while the lunge can still end it.
         aggressiveUntil_ = now + 1.5f;
         waited_ = 0;
     }
@@ -503,7 +582,14 @@ void AutoplayBot::Measure(const BotSenses& s) {
         char buf[96];
         std::snprintf(buf, sizeof buf, "  [%7.2f] L%d hit (damage %d) at %s by", Time::time, cur_.level, cur_.damage,
                       Xz(s.player).c_str());
-        Emit(buf + (who.empty() ? std::string(" nobody in sight now") : who) + " | " + lastAction_);
+        std::string move;
+        if (Player::instance && Player::instance->agent) {
+            NavMeshAgent* a = Player::instance->agent.get();
+            move = " speed " + std::to_string(a->velocity().magnitude()).substr(0, 4) + "/" +
+                   std::to_string(a->speed).substr(0, 4) + (a->isStopped() ? " stopped" : "") +
+                   (a->hasPath() ? "" : " no path");
+        }
+        Emit(buf + (who.empty() ? std::string(" nobody in sight now") : who) + move + " | " + lastAction_);
     }
     tracedDamage_ = cur_.damage;
     bool seen = false;
@@ -521,6 +607,19 @@ void AutoplayBot::Measure(const BotSenses& s) {
         if (cur_.closestCall < 0 || gap < cur_.closestCall) cur_.closestCall = gap;
     }
     if (seen) cur_.secondsSeen += opt_.decisionInterval;
+    if (opt_.trace && seen && !wasSeen_) {
+        std::string who;
+        for (const SeenGuard& g : s.guards)
+            if (g.hasCone && g.cone.Sees(s.player, 0, 0)) {
+                Vector3 to = Flat(s.player - g.position).normalized();
+                who += " " + g.tag + "@" + std::to_string(FlatDistance(g.position, s.player)).substr(0, 4) +
+                       " facing-dot " + std::to_string(Vector3::Dot(g.cone.forward, to)).substr(0, 5);
+            }
+        char buf[96];
+        std::snprintf(buf, sizeof buf, "  [%7.2f] L%d seen at %s by", Time::time, cur_.level, Xz(s.player).c_str());
+        Emit(buf + who + " | " + lastAction_);
+    }
+    wasSeen_ = seen;
 }
 
 std::string AutoplayBot::ReportJson() const {

@@ -3,6 +3,14 @@
 // (the character, the guards and their cones, the walls, which screen is up and what its
 // labels say) and writes nothing into game state during play.
 //
+// How it plays: it goes for the guard with the best unseen route (round the cone to its
+// back when the straight way is watched), walks up to where a cone would first see it and
+// waits there in cover for the sweep to pass, closes in when only the target could notice,
+// and leaves shielded guards alone while their zone lies on the lunge's way. Once seen it
+// either ends the watcher, when the lunge is nearer than a wall to hide behind, or breaks
+// the line of sight, and follows that choice through. After a continue it uses the short
+// invulnerability to strike.
+//
 // Each level gets one line (level, result, kills, gems, keys, seconds in the level,
 // attempts, deaths, damage taken); a summary follows the last one. With a report file the
 // same figures, and each level's closest call (the nearest the character came to a cone's
@@ -132,6 +140,10 @@ private:
     int lastHealth_ = -1;       // the character's health at the last look, for the damage count
     bool bonusCaption_ = false;  // the home screen's caption before this level
     int tracedDamage_ = 0;       // damage already traced
+    bool wasSeen_ = false;       // a cone saw the character at the last look
+    float commitUntil_ = -1;      // a strike or an escape is followed through until then
+    Ref<GameObject> commitGuard_;  // the guard struck at; null for an escape
+    Vector3 commitPoint_{};        // where the escape goes
     std::string lastAction_;     // what the last decision did, for the trace
     Vector3 stoppedAt_{};
     bool stopped_ = false;

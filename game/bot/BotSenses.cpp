@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/nav/NavMeshAgent.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/SphereCollider.h"
 #include "game/gameplay/FieldOfView.h"
@@ -46,6 +47,10 @@ BotSenses BotSenses::Look() {
             g.position = go->transform()->position();
             Vector3 f = go->transform()->forward();
             g.facing = Vector3{f.x, 0, f.z}.normalized();
+            if (auto* agent = go->GetComponent<NavMeshAgent>()) {
+                Vector3 v = agent->velocity();
+                g.velocity = {v.x, 0, v.z};
+            }
             if (auto* fov = go->GetComponentInChildren<FieldOfView>()) {
                 if (fov->isActiveAndEnabled()) {
                     g.hasCone = true;

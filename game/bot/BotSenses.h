@@ -14,6 +14,7 @@ struct SeenGuard {
     std::string tag;
     Vector3 position{};
     Vector3 facing{0, 0, 1};
+    Vector3 velocity{};  // how it is moving (world units per second, on the floor)
     bool hasCone = false;
     ConeView cone;
 };

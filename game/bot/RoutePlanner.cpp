@@ -1,8 +1,10 @@
 #include "game/bot/RoutePlanner.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/nav/NavMesh.h"
+#include "engine/physics/Physics.h"
 
 namespace {
 Vector3 Flat(Vector3 v) {
@@ -17,6 +19,35 @@ bool RoutePlanner::Exposed(Vector3 p, const SeenGuard* spare, float extraRadius,
     for (const SeenGuard& g : s_.guards) {
         if (!g.hasCone || &g == spare) continue;
         if (g.cone.Sees(p, kRadiusMargin + extraRadius, kAngleMargin + extraAngle)) return true;
+        // A walking guard soon looks where it is going, from a little further on.
+        float speed = g.velocity.magnitude();
+        if (speed > 0.5f) {
+            ConeView ahead = g.cone;
+            ahead.eye = g.cone.eye + g.velocity * kLookAhead;
+            ahead.forward = g.velocity / speed;
+            if (ahead.Sees(p, kRadiusMargin * 0.5f + extraRadius, kAngleMargin * 0.5f + extraAngle)) return true;
+        }
+    }
+    return false;
+}
+
+bool RoutePlanner::Hidden(Vector3 p, float margin) const {
+    for (const SeenGuard& g : s_.guards) {
+        if (!g.hasCone) continue;
+        Vector3 d = Flat(p - g.cone.eye);
+        float dist = d.magnitude();
+        if (dist > g.cone.radius + margin) continue;
+        if (dist < 1e-4f || !Physics::Raycast(g.cone.eye, d / dist, dist, g.cone.obstacleMask)) return false;
+    }
+    return true;
+}
+
+bool RoutePlanner::OthersSee(const std::vector<Vector3>& points, const SeenGuard& target) const {
+    float len = Length(points);
+    for (float d = kSampleStep; d <= len + 1e-3f; d += kSampleStep) {
+        Vector3 p = PointAlong(points, d);
+        if (FlatDistance(p, target.position) < 0.5f) break;
+        if (Exposed(p, &target) || InShield(p, kShieldMargin, &target)) return true;
     }
     return false;
 }
@@ -45,6 +76,18 @@ bool RoutePlanner::Protected(const SeenGuard& g) const {
         if (FlatDistance(g.position, z.centre) < z.radius + 0.9f) return true;
     }
     return false;
+}
+
+bool RoutePlanner::LungeClear(const SeenGuard& g) const {
+    Vector3 a = Flat(s_.player), b = Flat(g.position);
+    Vector3 ab = b - a;
+    float len2 = Vector3::Dot(ab, ab);
+    for (const SeenShield& z : s_.shields) {
+        Vector3 c = Flat(z.centre);
+        float t = len2 > 1e-8f ? std::clamp(Vector3::Dot(c - a, ab) / len2, 0.0f, 1.0f) : 0.0f;
+        if (FlatDistance(a + ab * t, c) < z.radius + kBodyRadius) return false;
+    }
+    return true;
 }
 
 float RoutePlanner::Length(const std::vector<Vector3>& points) {
@@ -193,30 +236,70 @@ PlannedRoute RoutePlanner::RouteTo(const SeenGuard& target, bool detour) const {
 }
 
 bool RoutePlanner::FindCover(Vector3 towards, Vector3& out) const {
-    float bestScore = 1e9f;
-    bool found = false;
-    const float rings[] = {1.2f, 2.4f, 3.6f};
-    for (float radius : rings) {
+    // Two passes: true cover first, then anywhere the cones do not reach as they face now.
+    for (int pass = 0; pass < 2; ++pass) {
+        float bestScore = 1e9f;
+        bool found = false;
+        const float rings[] = {1.2f, 2.4f, 3.6f, 4.8f};
+        for (float radius : rings) {
+            if (pass == 1 && radius > 3.7f) break;
+            for (int i = 0; i < 16; ++i) {
+                float a = static_cast<float>(i) * (360.0f / 16.0f) * Mathf::Deg2Rad;
+                Vector3 c = s_.player + Vector3{std::sin(a), 0, std::cos(a)} * radius;
+                NavMeshHit hit;
+                if (!NavMesh::SamplePosition(c, hit, 0.5f)) continue;
+                Vector3 p = hit.position;
+                if (pass == 0 ? !Hidden(p) : Exposed(p, nullptr, 0.4f, 8.0f)) continue;
+                if (InShield(p)) continue;
+                std::vector<Vector3> way;
+                if (!MeshPath(s_.player, p, way)) continue;
+                float len = Length(way);
+                if (len > radius * 1.8f) continue;
+                // Being seen on the way out is expected; the way out should be short.
+                float score = len * 2.0f + FlatDistance(p, towards);
+                if (score < bestScore) {
+                    bestScore = score;
+                    out = p;
+                    found = true;
+                }
+            }
+            if (found) return true;
+        }
+    }
+    return false;
+}
+
+bool RoutePlanner::FindEscape(const std::vector<const SeenGuard*>& watchers, float maxLength, Vector3& out,
+                              float& length) const {
+    length = 1e9f;
+    for (float radius = 0.8f; radius <= maxLength + 1e-3f; radius += 0.8f) {
         for (int i = 0; i < 16; ++i) {
             float a = static_cast<float>(i) * (360.0f / 16.0f) * Mathf::Deg2Rad;
-            Vector3 c = s_.player + Vector3{std::sin(a), 0, std::cos(a)} * radius;
             NavMeshHit hit;
-            if (!NavMesh::SamplePosition(c, hit, 0.5f)) continue;
+            if (!NavMesh::SamplePosition(s_.player + Vector3{std::sin(a), 0, std::cos(a)} * radius, hit, 0.4f))
+                continue;
             Vector3 p = hit.position;
-            if (Exposed(p, nullptr, 0.4f, 8.0f) || InShield(p)) continue;
+            if (InShield(p)) continue;
+            bool clear = true;
+            for (const SeenGuard* w : watchers) {
+                Vector3 d = Flat(p - w->cone.eye);
+                float dist = d.magnitude();
+                if (dist > w->cone.radius + 0.6f) continue;
+                if (dist < 1e-4f || !Physics::Raycast(w->cone.eye, d / dist, dist, w->cone.obstacleMask)) {
+                    clear = false;
+                    break;
+                }
+            }
+            if (!clear) continue;
             std::vector<Vector3> way;
             if (!MeshPath(s_.player, p, way)) continue;
             float len = Length(way);
-            if (len > radius * 1.8f) continue;
-            // Being seen on the way out is expected; the way out should be short.
-            float score = len * 2.0f + FlatDistance(p, towards);
-            if (score < bestScore) {
-                bestScore = score;
+            if (len < length && len <= maxLength) {
+                length = len;
                 out = p;
-                found = true;
             }
         }
-        if (found) return true;
+        if (length < 1e8f) return true;  // rings grow outwards: a later one is no nearer
     }
-    return found;
+    return false;
 }

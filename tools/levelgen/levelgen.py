@@ -701,15 +701,15 @@ def build_level(n, seed, lib, layouts):
                                               lambda: LAYOUTS[kind](rng, w, d, z_lo, z_hi, t))
 
     # Guards.
-    radius = r2(lerp(4.0, 6.8, t) + rng.uniform(-0.3, 0.3))
-    angle = r2(lerp(60, 92, t) + rng.uniform(-5, 5))
-    speed = r2(lerp(3.2, 4.5, t))
+    radius = r2(lerp(3.4, 5.2, t) + rng.uniform(-0.3, 0.3))
+    angle = r2(lerp(50, 78, t) + rng.uniform(-5, 5))
+    speed = r2(lerp(3.0, 4.0, t))
     if bonus:
         k = n // 10
         kinds_list = ["EnemyBonus"] * (7 + k) + ["Enemy"] * (1 + k // 2)
     else:
-        total = int(round(lerp(2, 9, t))) + rng.randint(0, 1)
-        shields = 0 if n < 6 else min(total // 2, int(round(lerp(0.6, 3, t))))
+        total = int(round(lerp(2, 6.4, t * t))) + rng.randint(0, 1)
+        shields = 0 if n < 6 else min(total // 2, int(round(lerp(0.6, 2.4, t))))
         bonus_guards = 1 if n > 14 and rng.random() < 0.35 else 0
         regular = max(1, total - shields - bonus_guards)
         kinds_list = ["Enemy"] * regular + ["EnemyShield"] * shields + ["EnemyBonus"] * bonus_guards
