@@ -7,6 +7,7 @@
 #include "engine/prefs/PlayerPrefs.h"
 #include "game/core/EventDispatcher.h"
 #include "game/core/EventKey.h"
+#include "game/data/PlayerSkin.h"
 #include "game/data/ResourcesData.h"
 
 using nb::PlayerPrefs;
@@ -230,6 +231,9 @@ void SaveData::LoadAll() {
         j["worn"] = gSkins->GetCurrentSkin();
         j["effectType"] = EffectTypeName(gLaunch.effectType);
         j["valueEffect"] = gLaunch.valueEffect;
+        // The picture the in-level character was dressed in, while a level is loaded.
+        if (PlayerSkin* dressed = nb::FindObjectOfType<PlayerSkin>())
+            if (dressed->spriteRenderer) j["character"] = dressed->spriteRenderer->sprite.path;
         return j;
     });
 }

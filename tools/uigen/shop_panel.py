@@ -80,7 +80,7 @@ def card_common(icon_y, desc_y):
         node("shadow", rect((0, icon_y - 112), (170, 40)), image("items/circle_soft", "#00000055")),
         node("picture", rect((0, icon_y), (236, 236)), image("characters/skin_icon_0", aspect=True),
              {"type": "Animator"}, id="picture"),
-        label("value", "+10%", 46, (-62, 0), (150, 60), "#7CFFA0", id="value"),
+        label("value", "+10%", 40, (-50, 0), (140, 54), "#7CFFA0", id="value"),
         icon("lock", "ui/icon_lock", (96, 0), 78, id="lock"),
         label("description", "Speed", 40, (0, desc_y), (250, 54), id="description"),
     ]
@@ -166,8 +166,8 @@ def shop_panel(animators):
                   image("ui/button_green", sliced=True, raycast=True, border=0.8), ripple(1.08),
                   id="btnUnlockRandom", children=[
                       label("label", "RANDOM UNLOCK", 46, (0, 38), (540, 64)),
-                      icon("gem", "ui/icon_gem", (-118, -36), 66),
-                      label("price", "0/5000", 46, (34, -36), (300, 60), id="textGemUnlockRandom"),
+                      icon("gem", "ui/icon_gem", (-190, -36), 62),
+                      label("price", "0/5000", 46, (30, -36), (360, 60), id="textGemUnlockRandom", align=MIDDLE_LEFT),
                   ])
     ads = node("btnGetGemByAds", rect((315, 0), (330, 200)),
                image("ui/button_orange", sliced=True, raycast=True, border=0.8), ripple(1.08),
