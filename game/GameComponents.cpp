@@ -37,8 +37,11 @@
 #include "game/gameplay/ScrollLineRenderer.h"
 #include "game/gameplay/ShieldEnemy.h"
 #include "game/gameplay/Token.h"
+#include "game/screens/GifBoxPanel/GifBoxPanel.h"
 #include "game/screens/HomePanel/HomePanel.h"
 #include "game/screens/IngamePanel/IngamePanel.h"
+#include "game/screens/PrizeBoxPanel/PrizeBoxPanel.h"
+#include "game/screens/PrizeBoxPanel/SlotPrizeBox.h"
 #include "game/screens/ResultPanel/ResultPanel.h"
 #include "game/screens/ShopPanel/ItemPremium.h"
 #include "game/screens/ShopPanel/ItemPrizeRoom.h"
@@ -84,6 +87,7 @@ void RegisterGameComponents() {
     ComponentRegistry::Add<FieldOfView>();
     ComponentRegistry::Add<FollowPlayer>();
     ComponentRegistry::Add<GameController>();
+    ComponentRegistry::Add<GifBoxPanel>();
     ComponentRegistry::Add<HomePanel>();
     ComponentRegistry::Add<IEFadeImage>();
     ComponentRegistry::Add<IEScaleTo>();
@@ -100,6 +104,7 @@ void RegisterGameComponents() {
     ComponentRegistry::Add<PlayerSkin>();
     ComponentRegistry::Add<PoolManager>();
     ComponentRegistry::Add<PoolRegister>();
+    ComponentRegistry::Add<PrizeBoxPanel>();
     ComponentRegistry::Add<Poolable>();
     ComponentRegistry::Add<ResourcesData>();
     ComponentRegistry::Add<ResultPanel>();
@@ -109,6 +114,7 @@ void RegisterGameComponents() {
     ComponentRegistry::Add<ShieldEnemy>();
     ComponentRegistry::Add<ShopContainer>();
     ComponentRegistry::Add<ShopPanel>();
+    ComponentRegistry::Add<SlotPrizeBox>();
     ComponentRegistry::Add<TestAds>();
     ComponentRegistry::Add<TextMeshOutline>();
     ComponentRegistry::Add<ThreadDispatcher>();

@@ -14,6 +14,7 @@
 #include "game/data/SaveData.h"
 #include "game/gameplay/GameController.h"
 #include "game/gameplay/Player.h"
+#include "game/screens/PrizeBoxPanel/SlotPrizeBox.h"
 
 namespace {
 
@@ -230,6 +231,28 @@ void AutoplayBot::TrackLevel() {
 
 bool AutoplayBot::HandleScreens() {
     float now = Now();
+    // The reward screens sit over (gift box) or after (prize box) the result screen.
+    if (ScreenReader::Screen("GifBoxPanel")) {
+        finger_.Release();
+        ScreenReader::Press("GifBoxPanel", "buttonOpen");  // gone once the box is opening
+        return true;
+    }
+    if (ScreenReader::Screen("PrizeBoxPanel")) {
+        finger_.Release();
+        if (SaveData::Key() > 0) {
+            for (int i = 0; i < 16; ++i) {
+                GameObject* slot = ScreenReader::Element("PrizeBoxPanel", "slot" + std::to_string(i));
+                auto* chest = slot ? slot->GetComponent<SlotPrizeBox>() : nullptr;
+                if (chest && chest->btn && chest->btn->interactable) {
+                    ScreenReader::Press("PrizeBoxPanel", slot->name);
+                    break;
+                }
+            }
+        } else if (ScreenReader::Element("PrizeBoxPanel", "noThanks")) {
+            ScreenReader::Press("PrizeBoxPanel", "noThanks");
+        }
+        return true;
+    }
     if (ScreenReader::Screen("ResultPanel")) {
         finger_.Release();
         if (resultSeen_ < 0) resultSeen_ = now;

@@ -13,3 +13,10 @@ std::shared_ptr<SkinHardData> ResourcesData::SkinCatalogue() {
     ResourcesData* r = Instance();
     return r ? r->Skin() : nullptr;
 }
+
+std::shared_ptr<GiftData> ResourcesData::GifData() { return Cached(gift_, GiftData::kPath); }
+
+std::shared_ptr<GiftData> ResourcesData::GiftCatalogue() {
+    ResourcesData* r = Instance();
+    return r ? r->GifData() : nullptr;
+}

@@ -6,6 +6,7 @@
 
 #include "game/Engine.h"
 #include "game/core/SingletonFreeAlive.h"
+#include "game/data/GiftData.h"
 #include "game/data/SkinHardData.h"
 
 class ResourcesData : public SingletonFreeAlive<ResourcesData> {
@@ -14,8 +15,12 @@ public:
     // "Data/SkinData"; null (with the store's error line) when the asset is missing or malformed.
     std::shared_ptr<SkinHardData> Skin();
 
+    // "Data/GiftData"; null (with the store's error line) when the asset is missing or malformed.
+    std::shared_ptr<GiftData> GifData();
+
     // The catalogue of the running game, through the instance; null while the app quits.
     static std::shared_ptr<SkinHardData> SkinCatalogue();
+    static std::shared_ptr<GiftData> GiftCatalogue();
 
 private:
     template <class T>
@@ -24,4 +29,5 @@ private:
         return slot;
     }
     std::shared_ptr<SkinHardData> skin_;
+    std::shared_ptr<GiftData> gift_;
 };

@@ -7,9 +7,10 @@
 
 // A screen is shown by its class name; a name with no template ends in the manager's
 // missing-template error like a missing asset.
+#include "game/screens/GifBoxPanel/GifBoxPanel.h"
 #include "game/screens/HomePanel/HomePanel.h"
-#include "game/screens/ResultPanel/ResultPanel.h"
 #include "game/screens/IngamePanel/IngamePanel.h"
+#include "game/screens/ResultPanel/ResultPanel.h"
 
 void UIManagerSystem::Awake() {
     InstallResetHook();
@@ -55,8 +56,7 @@ void UIManagerSystem::ShowResult(bool isWin) {
 }
 
 void UIManagerSystem::ShowGiftPanel(bool isGiftSkin) {
-    (void)isGiftSkin;
-    ShowPanel("GifBoxPanel", {}, ShowType::KeepCurrent);
+    if (GifBoxPanel* gift = Show<GifBoxPanel>({}, ShowType::KeepCurrent)) gift->InitGift(isGiftSkin);
 }
 
 void UIManagerSystem::ShowRatePopup() {

@@ -179,15 +179,8 @@ TEST_F(ResultFlow, ThreeKeysOpenThePrizeBoxInsteadOfHome) {
     Seconds(1.1f);
     EXPECT_EQ(SaveData::Key(), 3);
     EXPECT_FALSE(Shown("ResultPanel"));
-    if (!Resources::Exists("Prefabs/UI/Panels/PrizeBoxPanel/PrizeBoxPanel")) {
-        // The missing screen is logged, and the player goes home instead of on nothing.
-        EXPECT_TRUE(ErrorLogged(
-            "[Menu] Can't find prefab at path Resources/Prefabs/UI/Panels/PrizeBoxPanel/PrizeBoxPanel"));
-        EXPECT_TRUE(Shown("HomePanel"));
-    } else {
-        EXPECT_FALSE(Shown("HomePanel"));
-        EXPECT_TRUE(Shown("PrizeBoxPanel"));
-    }
+    EXPECT_FALSE(Shown("HomePanel"));
+    EXPECT_TRUE(Shown("PrizeBoxPanel"));
 }
 
 TEST_F(ResultFlow, WinWithNoGemsCountsNothingAndBanksNothing) {

@@ -35,6 +35,8 @@ Atlas buildCharacters();
 Atlas buildItems();
 Atlas buildTiles();
 Atlas buildUi();
+// The gift box pieces and the won-skin card, added to the ui sheet.
+void addGiftArt(Atlas& a);
 
 void paintSplat(Img& im, V2 c, float r, int seed);
 void paintKey(Img& im, float scale);

@@ -454,6 +454,7 @@ Atlas buildUi() {
         shape(im, c, hex(0xff3b4e), kWhite, 4);
         a.add("badge", std::move(im));
     }
+    addGiftArt(a);
     return a;
 }
 

@@ -7,11 +7,13 @@
 #include "game/ads/AdsManager.h"
 #include "game/core/EventDispatcher.h"
 #include "game/core/EventKey.h"
+#include "game/data/ResourcesData.h"
 #include "game/data/SaveData.h"
 #include "game/gameplay/AudioManager.h"
 #include "game/gameplay/GameController.h"
 #include "game/screens/HomePanel/HomePanel.h"
 #include "game/screens/IngamePanel/IngamePanel.h"
+#include "game/screens/PrizeBoxPanel/PrizeBoxPanel.h"
 #include "game/ui/UIManagerSystem.h"
 
 namespace {
@@ -100,12 +102,9 @@ void ResultPanel::StartCounter(int start, int target) {
     counter_ = StartRoutine(IETextCounter(gemTxt, start, target));
 }
 
-bool ResultPanel::GiftLevelListed(const char* field, int level) {
-    auto data = Resources::LoadJson("Data/GiftData");
-    if (!data || !data->is_object() || !data->contains(field) || !(*data)[field].is_array()) return false;
-    for (const Json& v : (*data)[field])
-        if (v.is_number_integer() && v.get<int>() == level) return true;
-    return false;
+GiftKind ResultPanel::GiftOf(int level) {
+    auto gifts = ResourcesData::GiftCatalogue();
+    return gifts ? gifts->GiftFor(level) : GiftKind::None;
 }
 
 bool ResultPanel::ShouldShowRate(int currentLevel, int countShowRate, int countWinRate) {
@@ -138,10 +137,8 @@ void ResultPanel::InitResult(bool isWin) {
         if (levelTxt) levelTxt->text = "Level " + std::to_string(shownLevel);
         if (buttonCollectX2) tweenButtonX2 = Pulse(buttonCollectX2.get());
 
-        if (GiftLevelListed("levelGiftSkin", shownLevel))
-            UIManagerSystem::Instance()->ShowGiftPanel(true);
-        else if (GiftLevelListed("levelGiftGems", shownLevel))
-            UIManagerSystem::Instance()->ShowGiftPanel(false);
+        const GiftKind gift = GiftOf(shownLevel);
+        if (gift != GiftKind::None) UIManagerSystem::Instance()->ShowGiftPanel(gift == GiftKind::Skin);
 
         if (buttonCollect) {
             buttonCollect->onClick.RemoveAllListeners();
@@ -206,8 +203,8 @@ void ResultPanel::OnCollect() {
                 ui->ShowRatePopup();
         } else {
             SaveData::SetKey(kPrizeKeys);
-            // Without the prize box screen the keys stay banked and the player goes home.
-            if (!ui->ShowPanel("PrizeBoxPanel", {}, UIManagerSystem::ShowType::KeepCurrent))
+            // Without its template the keys stay banked and the player goes home.
+            if (!ui->Show<PrizeBoxPanel>({}, UIManagerSystem::ShowType::KeepCurrent))
                 ui->Show<HomePanel>({}, UIManagerSystem::ShowType::KeepCurrent);
         }
     });

@@ -13,6 +13,7 @@
 #include "engine/tween/TweenHandle.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/TextLabel.h"
+#include "game/data/GiftData.h"
 #include "game/ui/Panel.h"
 #include "game/ui/RippleButton.h"
 
@@ -66,7 +67,7 @@ private:
     // Shows start, then counts to target over kCounterTime of game time, truncating.
     Routine IETextCounter(Ref<TextLabel> label, int start, int target);
     void StartCounter(int start, int target);
-    static bool GiftLevelListed(const char* field, int level);
+    static GiftKind GiftOf(int level);
     static TweenHandle Pulse(RippleButton* button);
     RoutineHandle counter_;
 };
