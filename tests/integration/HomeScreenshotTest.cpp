@@ -1,54 +1,17 @@
 // Renders the home screen, a won result and a lost result with its countdown through offscreen
 // GL at the phone's reference size and at the desktop window's size, and writes them to
 // build/shots/ for a person to look at. A process renders one size (the first it meets).
-#include <filesystem>
-
-#include "HomeScreenFixture.h"
-#include "engine/render/Window.h"
+#include "ScreenshotFixture.h"
 
 using namespace nb;
 
 namespace {
-class HomeScreenshots : public nbtest::HomeScreenFixture, public ::testing::WithParamInterface<Vector2> {
+class HomeScreenshots : public nbtest::ScreenshotFixture, public ::testing::WithParamInterface<Vector2> {
 protected:
     void SetUp() override {
-        HomeScreenFixture::SetUp();
-        UISystem::Uninstall();
-        Renderer::Shutdown();
-        const int w = static_cast<int>(GetParam().x), h = static_cast<int>(GetParam().y);
-        // One window per process: closing it unloads the GL driver, whose leftover allocations
-        // the leak checker could then no longer attribute. The other size runs in its own
-        // process (--gtest_filter='*HomeScreenshots*540x960').
-        if (Window::isOpen() && (Window::drawableWidth() != w || Window::drawableHeight() != h))
-            GTEST_SKIP() << "the window of this process has another size";
-        if (!Window::isOpen()) {
-            WindowDesc desc;
-            desc.width = w;
-            desc.height = h;
-            desc.hidden = true;
-            desc.vsync = false;
-            std::string err;
-            if (!Window::Open(desc, &err)) GTEST_SKIP() << "no GL here: " << err;
-        }
-        std::string err;
-        if (!Renderer::Init(false, &err)) GTEST_SKIP() << "no GL here: " << err;
-        Window::RefreshSize();
-        Screen::width = Window::drawableWidth();
-        Screen::height = Window::drawableHeight();
-        UISystem::Install();
-        dir_ = std::string(NB_SOURCE_DIR) + "/build/shots/";
-        std::filesystem::create_directories(dir_);
+        ScreenshotFixture::SetUp();
+        OpenWindow(static_cast<int>(GetParam().x), static_cast<int>(GetParam().y));
     }
-    // Renders frames until the screenshot is written; the window stays open for the process.
-    bool Shoot(const std::string& name) {
-        const std::string file =
-            dir_ + name + "_" + std::to_string(Screen::width) + "x" + std::to_string(Screen::height) + ".png";
-        std::filesystem::remove(file);
-        Renderer::RequestScreenshot(file);
-        for (int i = 0; i < 3 && Renderer::screenshotPending(); ++i) Frames(1);
-        return std::filesystem::exists(file) && std::filesystem::file_size(file) > 1000;
-    }
-    std::string dir_;
 };
 }  // namespace
 

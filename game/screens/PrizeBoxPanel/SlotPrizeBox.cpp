@@ -16,8 +16,12 @@ void SlotPrizeBox::Fields(FieldVisitor& v) {
     v("rewardBox", rewardBox);
 }
 
-void SlotPrizeBox::Awake() {
-    if (background) closedBackground_ = background->sprite;
+void SlotPrizeBox::Awake() { RecordClosedBackground(); }
+
+void SlotPrizeBox::RecordClosedBackground() {
+    if (closedRecorded_ || !background || !background->sprite) return;
+    closedBackground_ = background->sprite;
+    closedRecorded_ = true;
 }
 
 void SlotPrizeBox::Start() {
@@ -51,7 +55,8 @@ void SlotPrizeBox::StopPulse() {
 }
 
 void SlotPrizeBox::ResetData() {
-    if (background) background->sprite = closedBackground_;
+    RecordClosedBackground();
+    if (background && closedRecorded_) background->sprite = closedBackground_;
     if (boxClose) boxClose->SetActive(true);
     if (reward) reward->SetActive(false);
     if (btn) btn->interactable = true;
@@ -81,6 +86,7 @@ void SlotPrizeBox::BeOpen(const PrizeBoxData& data) {
         if (isGem) numberGem->text = std::to_string(data.Value);
     }
     if (rewardBox) rewardBox->gameObject()->SetActive(!isGem);
+    RecordClosedBackground();
     if (background && open) background->sprite = open;
     if (!isGem) {
         if (rewardBox) rewardBox->SetSprite(SaveData::GetIconSinById(data.Value));

@@ -45,6 +45,9 @@ public:
 
 private:
     void StopPulse();
-    AssetRef<Sprite> closedBackground_;  // what `background` shows before opening
+    // The chest's own picture, taken from `background` before anything replaces it.
+    void RecordClosedBackground();
+    AssetRef<Sprite> closedBackground_;
+    bool closedRecorded_ = false;
     TweenHandle pulseDelay_;
 };
