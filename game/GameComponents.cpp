@@ -40,8 +40,10 @@
 #include "game/screens/GifBoxPanel/GifBoxPanel.h"
 #include "game/screens/HomePanel/HomePanel.h"
 #include "game/screens/IngamePanel/IngamePanel.h"
+#include "game/screens/NotifyPopup/NotifyPopup.h"
 #include "game/screens/PrizeBoxPanel/PrizeBoxPanel.h"
 #include "game/screens/PrizeBoxPanel/SlotPrizeBox.h"
+#include "game/screens/RateUsPopup/RateUsPopup.h"
 #include "game/screens/ResultPanel/ResultPanel.h"
 #include "game/screens/ShopPanel/ItemPremium.h"
 #include "game/screens/ShopPanel/ItemPrizeRoom.h"
@@ -99,6 +101,7 @@ void RegisterGameComponents() {
     ComponentRegistry::Add<Key>();
     ComponentRegistry::Add<LevelData>();
     ComponentRegistry::Add<MaskCamera>();
+    ComponentRegistry::Add<NotifyPopup>();
     ComponentRegistry::Add<Player>();
     ComponentRegistry::Add<PlayerDataStartup>();
     ComponentRegistry::Add<PlayerSkin>();
@@ -106,6 +109,7 @@ void RegisterGameComponents() {
     ComponentRegistry::Add<PoolRegister>();
     ComponentRegistry::Add<PrizeBoxPanel>();
     ComponentRegistry::Add<Poolable>();
+    ComponentRegistry::Add<RateUsPopup>();
     ComponentRegistry::Add<ResourcesData>();
     ComponentRegistry::Add<ResultPanel>();
     ComponentRegistry::Add<RewardedAdAdapter>();

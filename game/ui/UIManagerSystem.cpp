@@ -10,6 +10,8 @@
 #include "game/screens/GifBoxPanel/GifBoxPanel.h"
 #include "game/screens/HomePanel/HomePanel.h"
 #include "game/screens/IngamePanel/IngamePanel.h"
+#include "game/screens/NotifyPopup/NotifyPopup.h"
+#include "game/screens/RateUsPopup/RateUsPopup.h"
 #include "game/screens/ResultPanel/ResultPanel.h"
 
 void UIManagerSystem::Awake() {
@@ -61,13 +63,15 @@ void UIManagerSystem::ShowGiftPanel(bool isGiftSkin) {
 
 void UIManagerSystem::ShowRatePopup() {
     HideAll();
-    // A build without the rating popup must not leave the player on an empty screen.
-    if (!ShowPanel("RateUsPopup", {}, ShowType::KeepCurrent)) ShowPanel("HomePanel", {}, ShowType::KeepCurrent);
+    // Without its template the player must not be left on an empty screen.
+    if (!Show<RateUsPopup>({}, ShowType::KeepCurrent)) Show<HomePanel>({}, ShowType::KeepCurrent);
 }
 
 void UIManagerSystem::ShowNotify() {
-    if (Panel* popup = ShowPanel("NotifyPopup", {}, ShowType::KeepCurrent))
+    if (NotifyPopup* popup = Show<NotifyPopup>({}, ShowType::KeepCurrent)) {
         popup->transform()->SetAsLastSibling();
+        popup->ShowNotification();
+    }
 }
 
 Json UIManagerSystem::DumpState() const {

@@ -226,9 +226,7 @@ TEST_F(ResultFlow, LevelTenCollectAsksForTheRatingAfterHome) {
     Seconds(2.0f);
     ASSERT_TRUE(Click("ResultPanel/winContent/buttonCollect"));
     Seconds(1.1f);
-    if (!Resources::Exists("Prefabs/UI/Panels/RateUsPopup/RateUsPopup"))
-        EXPECT_TRUE(ErrorLogged("RateUsPopup"));
-    else
-        EXPECT_TRUE(Shown("RateUsPopup"));
+    EXPECT_TRUE(Shown("RateUsPopup"));
+    EXPECT_EQ(SaveData::CountShowRate(), 1);
     EXPECT_FALSE(Shown("ResultPanel"));
 }
