@@ -7,6 +7,7 @@
 #include "engine/ui/TextLabel.h"
 #include "engine/ui/UIQuery.h"
 #include "game/ui/Panel.h"
+#include "game/ui/RippleButton.h"
 
 namespace {
 
@@ -33,7 +34,10 @@ GameObject* FindUnder(GameObject* root, const std::string& name) {
 
 void ButtonsUnder(GameObject* root, std::vector<GameObject*>& out) {
     if (!root || !root->activeInHierarchy()) return;
-    if (auto* sel = root->GetComponent<Selectable>(); sel && sel->isActiveAndEnabled()) out.push_back(root);
+    auto* sel = root->GetComponent<Selectable>();
+    auto* ripple = root->GetComponent<RippleButton>();
+    if ((sel && sel->isActiveAndEnabled()) || (ripple && ripple->isActiveAndEnabled() && ripple->interactable))
+        out.push_back(root);
     for (Transform* c : root->transform()->children()) ButtonsUnder(c->gameObject(), out);
 }
 
