@@ -96,7 +96,9 @@ void AdSdk::Show(int adId, FullScreenEvents ev) {
     {
         std::lock_guard<std::mutex> g(lock_);
         auto it = ads_.find(adId);
-        if (it == ads_.end())
+        if (AdScreen::Current())
+            error = "another full-screen ad is on screen";  // never cover, and so cancel, a running video
+        else if (it == ads_.end())
             error = "the ad was destroyed or never loaded";
         else if (it->second.used)
             error = "the ad has already been shown";

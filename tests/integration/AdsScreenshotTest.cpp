@@ -50,6 +50,16 @@ protected:
         const uint8_t* q = &px[(static_cast<size_t>(h - 1 - y) * w + x) * 4];
         return {q[0] / 255.0f, q[1] / 255.0f, q[2] / 255.0f, 1};
     }
+    // A press on the placeholder's close button, as a finger gives it.
+    void PressClose() {
+        Rect r = AdScreen::CloseButtonRect(Screen::width, Screen::height);
+        Input::BeginFrame();
+        Input::SetPointer(true, r.center());
+        World::Get().Frame(1.0f / 60.0f);
+        Input::BeginFrame();
+        Input::SetPointer(false, r.center());
+        Frames(2);
+    }
     std::string dir_;
 };
 }  // namespace
@@ -69,7 +79,11 @@ TEST_F(AdsScreenshots, BannerInPlayRewardedCountdownAndToast) {
     EXPECT_GT(banner.r, 0.85f) << "the banner's light ground at the bottom of the screen";
 
     WinLevel(30);
-    Seconds(2.2f);
+    Seconds(0.2f);
+    ASSERT_TRUE(AdScreen::Current()) << "the level's end brings an interstitial";
+    EXPECT_EQ(AdScreen::Current()->kind, AdKind::Interstitial);
+    PressClose();
+    Seconds(2.0f);
     ASSERT_TRUE(Click("ResultPanel/winContent/buttonCollectX2"));
     Seconds(1.2f);
     ASSERT_TRUE(AdScreen::Current());
@@ -79,12 +93,7 @@ TEST_F(AdsScreenshots, BannerInPlayRewardedCountdownAndToast) {
     EXPECT_LT(At(ad, {Screen::width * 0.05f, Screen::height * 0.5f}).g, 0.2f) << "the ad covers the game";
 
     // Close early: nothing is paid and a toast says so.
-    Rect r = close;
-    Input::BeginFrame();
-    Input::SetPointer(true, r.center());
-    World::Get().Frame(1.0f / 60.0f);
-    Input::BeginFrame();
-    Input::SetPointer(false, r.center());
+    PressClose();
     Seconds(0.5f);
     ASSERT_TRUE(Toast::Current());
     EXPECT_EQ(Toast::Current()->text, "Video closed early: no reward");

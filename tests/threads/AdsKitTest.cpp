@@ -92,6 +92,10 @@ TEST_F(AdsKit, RewardRunsOnlyWhenEarnedAndTheLatestRequestWins) {
     EXPECT_EQ(Shows(), 1);
     Seconds(3.0f);
     EXPECT_EQ(first + second, 0) << "no reward before the video has run its length";
+    ads->Admob->ShowAppOpen();  // the player comes back to the app mid-video
+    Frames(2);
+    ASSERT_TRUE(AdScreen::Current());
+    EXPECT_EQ(AdScreen::Current()->kind, AdKind::Rewarded) << "nothing covers a running video";
     Seconds(2.5f);
     EXPECT_EQ(first, 0);
     EXPECT_EQ(second, 1);
@@ -336,6 +340,12 @@ protected:
         Frames(1);
         SaveData::SetGem(100);
         WinLevel(30);
+        // The level's end brings an interstitial over the result; the player closes it first.
+        Seconds(0.2f);
+        auto ad = AdScreen::Current();
+        EXPECT_TRUE(ad && ad->kind == AdKind::Interstitial);
+        PressClose();
+        EXPECT_FALSE(AdScreen::Current());
         return Result();
     }
 };
