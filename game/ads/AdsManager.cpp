@@ -4,6 +4,7 @@
 #include "engine/device/SleepTimeout.h"
 #include "engine/device/SystemInfo.h"
 #include "engine/services/Analytics.h"
+#include "engine/services/ServiceSettings.h"
 #include "game/ads/AdConstants.h"
 #include "game/ads/AdNetworkAdmob.h"
 #include "game/ads/AdNetworkAppLovin.h"
@@ -66,8 +67,16 @@ void AdsManager::Start() {
     nb::ScreenSleep::SetSleepTimeout(nb::SleepTimeout::NeverSleep);
     ThreadDispatcher::Initialize();
     AdsRemoteSettings::Initialize();
+    Initialize_AdNetworks();
+}
+
+void AdsManager::Initialize_AdNetworks() {
+    if (startupBegun_ || m_Instance.get() != this) return;
+    startupBegun_ = true;
     StartRoutine(IEStartup());
 }
+
+std::string AdsManager::MaxSDKKey() const { return nb::ServiceSettings::Current().maxSdkKey; }
 
 void AdsManager::OnDestroy() {
     if (m_Instance.get() == this) m_Instance = nullptr;

@@ -59,6 +59,13 @@ public:
     int NextAppOpenDelay = 5;
     float RamSize = -1;  // GB, measured once
 
+    // The AppLovin SDK key: configuration (the services settings), never compiled in.
+    std::string MaxSDKKey() const;
+
+    // The splash popup's call once the privacy policy is accepted: starts the start-up routine
+    // unless it is already running or done.
+    void Initialize_AdNetworks();
+
     void Fields(nb::FieldVisitor& v) override;
     void Awake() override;
     void Start() override;
@@ -113,6 +120,7 @@ private:
     void CountAppOpenGuard(int& count, int limit);
     void RequestInterstitial(const std::vector<std::string>& placementName, bool mediation);
     bool maxBannerWasActive_ = false, admobBannerWasActive_ = false, mrecWasActive_ = false;
+    bool startupBegun_ = false;
     bool rewardShowing_ = false;  // a rewarded video is on screen
     bool rewardEarned_ = false;   // ...and has earned its reward
 };
