@@ -470,11 +470,19 @@ void AutoplayBot::Play() {
         Trace("no target among " + std::to_string(s.guards.size()) + " guards, me " + Xz(s.player));
         // Nothing to reach right now (a shielded guard at home, the level ending): wait out of sight.
         lastAction_ = "no target";
+        waited_ += opt_.decisionInterval;
         Vector3 cover;
-        if (planner.Exposed(s.player) && planner.FindCover(s.player, cover))
+        const SeenGuard* near = nullptr;
+        for (const SeenGuard& g : s.guards)
+            if (!near || FlatDistance(g.position, s.player) < FlatDistance(near->position, s.player)) near = &g;
+        // Long without a way in: move to cover nearer the guard left, for another angle on it.
+        Vector3 towards = near && waited_ > kPatience * 0.6f ? near->position : s.player;
+        if ((planner.Exposed(s.player) || towards != s.player) && planner.FindCover(towards, cover)) {
             finger_.Hold(FloorAim(s, cover));
-        else
+            if (towards != s.player && FlatDistance(cover, s.player) < 0.5f) waited_ = 0;
+        } else {
             StopHere(s);
+        }
         return;
     }
 
