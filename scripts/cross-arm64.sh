@@ -30,6 +30,7 @@ fi
 bash scripts/setup.sh
 
 jobs=$(nproc)
+[ "$jobs" -gt 8 ] && jobs=8
 clang_flag=OFF
 [ "${NB_CROSS_CLANG:-0}" = 1 ] && clang_flag=ON
 cmake -S . -B build/arm64 -G Ninja -DCMAKE_BUILD_TYPE=Release \
@@ -49,7 +50,9 @@ run_bot() {  # $1 = label, rest = command
     rm -rf "$data"
 }
 run_bot x86-64 build/release/nightblade
-run_bot aarch64 qemu-aarch64 -L /usr/aarch64-linux-gnu build/arm64/nightblade
+# The multiarch loader and libc (libc6:arm64) under /, not the cross toolchain's copies in
+# /usr/aarch64-linux-gnu: a loader and a libc of different builds hang at start-up.
+run_bot aarch64 qemu-aarch64 -L / build/arm64/nightblade
 # Result lines only: wall-clock figures differ between a native run and an emulated one.
 strip_wall() { grep -E '^(level|summary|Level|Summary)' "$1" | sed -E 's/wall[^,]*//g'; }
 echo "== x86-64";  cat build/arm64/bot-x86-64.txt | tail -n 8
