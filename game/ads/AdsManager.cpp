@@ -1,8 +1,11 @@
 #include "game/ads/AdsManager.h"
 
+#include "engine/core/StateDump.h"
 #include "engine/device/ScreenSleep.h"
 #include "engine/device/SleepTimeout.h"
 #include "engine/device/SystemInfo.h"
+#include "engine/services/AdScreen.h"
+#include "engine/services/AdSdk.h"
 #include "engine/services/Analytics.h"
 #include "engine/services/ServiceSettings.h"
 #include "game/ads/AdConstants.h"
@@ -68,6 +71,23 @@ void AdsManager::Start() {
     ThreadDispatcher::Initialize();
     AdsRemoteSettings::Initialize();
     Initialize_AdNetworks();
+    // What a scripted run checks: the ad on screen, the banners, the pacing clocks.
+    Ref<AdsManager> self(this);
+    nb::StateDump::AddReporter("Ads", [self] {
+        Json j = Json::object();
+        if (!self) return j;
+        auto ad = nb::AdScreen::Current();
+        j["fullScreen"] =
+            ad ? Json{{"network", ad->network}, {"rewarded", ad->rewarded()}, {"remaining", ad->remaining()}}
+               : Json();
+        j["banners"] = nb::AdScreen::Banners().size();
+        j["shows"] = nb::AdSdk::AdMob().showsStarted() + nb::AdSdk::AppLovin().showsStarted();
+        j["InterstitialTimer"] = self->InterstitialTimer;
+        j["AppOpenTimer"] = self->AppOpenTimer;
+        j["InterstitialCount"] = self->InterstitialCount;
+        j["RewardedCount"] = self->RewardedCount;
+        return j;
+    });
 }
 
 void AdsManager::Initialize_AdNetworks() {
@@ -76,10 +96,14 @@ void AdsManager::Initialize_AdNetworks() {
     StartRoutine(IEStartup());
 }
 
-std::string AdsManager::MaxSDKKey() const { return nb::ServiceSettings::Current().maxSdkKey; }
+std::string AdsManager::MaxSDKKey() const {
+    return nb::ServiceSettings::Current().maxSdkKey;
+}
 
 void AdsManager::OnDestroy() {
-    if (m_Instance.get() == this) m_Instance = nullptr;
+    if (m_Instance.get() != this) return;
+    m_Instance = nullptr;
+    nb::StateDump::RemoveReporter("Ads");
 }
 
 Routine AdsManager::IEStartup() {

@@ -9,6 +9,7 @@
 #include "engine/assets/Json.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/physics/Physics.h"
+#include "engine/services/AdScreen.h"
 #include "game/bot/RoutePlanner.h"
 #include "game/bot/ScreenReader.h"
 #include "game/data/SaveData.h"
@@ -231,6 +232,12 @@ void AutoplayBot::TrackLevel() {
 
 bool AutoplayBot::HandleScreens() {
     float now = Now();
+    // A full-screen ad covers everything: close it as a player would, once it has run.
+    if (auto ad = AdScreen::Current()) {
+        finger_.Release();
+        if (ad->remaining() <= 0) AdScreen::Close();
+        return true;
+    }
     // The reward screens sit over (gift box) or after (prize box) the result screen.
     if (ScreenReader::Screen("GifBoxPanel")) {
         finger_.Release();
