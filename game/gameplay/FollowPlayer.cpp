@@ -56,10 +56,17 @@ float FollowPlayer::FitCameras() {
     return size;
 }
 
+float FollowPlayer::BannerBand(float orthographicSize) const {
+    const float w = static_cast<float>(std::max(1, Screen::width));
+    const float h = static_cast<float>(std::max(1, Screen::height));
+    const float bannerPixels = bannerHeightDp * w / 411.0f;
+    return std::max(std::fabs(offsetBanner), bannerPixels * 2.0f * orthographicSize / h);
+}
+
 Rect FollowPlayer::ClearView(float x, float z, float orthographicSize) const {
     const float aspect = static_cast<float>(std::max(1, Screen::width)) / static_cast<float>(std::max(1, Screen::height));
     const float halfW = orthographicSize * aspect;
-    const float bottom = z - orthographicSize + std::fabs(offsetBanner);
+    const float bottom = z - orthographicSize + BannerBand(orthographicSize);
     const float top = z + orthographicSize - hudTopBand;
     return {x - halfW, bottom, 2.0f * halfW, top - bottom};
 }

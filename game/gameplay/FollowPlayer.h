@@ -8,7 +8,7 @@
 // rectangle (position ± scale / 2 on x and z), of any size. The cameras show at least
 // viewWidth × viewHeight units (11.25 × 20, the UI canvas's 1080 × 1920 reference pixels at
 // 96 pixels per unit): a screen taller than 9:16 shows more height, never less width. The
-// top hudTopBand and the bottom -offsetBanner units of the view are covered by the HUD and
+// top hudTopBand and the bottom BannerBand() units of the view are covered by the HUD and
 // the banner; the rig's rectangle lets any edge of the ground reach the clear band's edge, so
 // a player standing in any corner sees that corner, and a ground smaller than the clear band
 // is centred in it.
@@ -39,7 +39,8 @@ public:
     Vector2 cameraBoundaryMax{};  // (largest x, largest z)
     Vector2 cameraBoundaryMin{};  // (smallest x, smallest z)
     bool isActive = false;
-    float offsetBanner = -1.5f;  // world units at the bottom of the view left to the banner (negative: downwards)
+    float offsetBanner = -1.5f;  // world units at the bottom of the view left to the banner (negative: downwards), at least
+    float bannerHeightDp = 60;   // the anchored banner's height, dp of a 411 dp wide screen
     float hudTopBand = 4.0f;     // world units at the top of the view under the HUD's top band
     float viewWidth = 11.25f;    // world units the cameras show across, at least
     float viewHeight = 20.0f;    // world units the cameras show from bottom to top, at least
@@ -48,6 +49,7 @@ public:
     void Fields(FieldVisitor& v) override {
         v("multipleTargetDistance", multipleTargetDistance);
         v("offsetBanner", offsetBanner);
+        v("bannerHeightDp", bannerHeightDp);
         v("hudTopBand", hudTopBand);
         v("viewWidth", viewWidth);
         v("viewHeight", viewHeight);
@@ -71,6 +73,8 @@ public:
     // The part of the floor the main camera shows clear of the HUD and banner, for a camera
     // at (x, z) with the given orthographic size.
     Rect ClearView(float x, float z, float orthographicSize) const;
+    // World units at the bottom of a view of this orthographic size hidden by the banner.
+    float BannerBand(float orthographicSize) const;
 
 private:
     Vector3 Clamped(Vector3 f) const;

@@ -45,17 +45,18 @@ protected:
 };
 
 // Ground 30 × 40 at the origin. The cameras show at least 11.25 × 20 units; the HUD covers
-// the top 4 units of the view and the banner the bottom 1.5, and every edge of the ground can
-// meet the edge of what is left.
+// the top 4 units of the view and the 60 dp banner the bottom 157.7 pixels (1.642 units at
+// 96 pixels per unit), and every edge of the ground can meet the edge of what is left.
 TEST_F(FollowPlayerTest, TheRectangleLetsEveryGroundEdgeReachTheClearBand) {
     struct Case {
         int w, h;
         float size, minX, maxX, minZ, maxZ;
     };
-    // 9:16: size 10, half width 5.625, clear band from -8.5 to +6 around the rig.
-    // 9:19.5: size 12.1875 (the width is kept), clear band from -10.6875 to +8.1875.
-    for (Case c : {Case{1080, 1920, 10, -9.375f, 9.375f, -11.5f, 14}, Case{1080, 2340, 12.1875f, -9.375f, 9.375f,
-                                                                          -9.3125f, 11.8125f}}) {
+    const float banner = 60.0f * 1080.0f / 411.0f / 96.0f;
+    // 9:16: size 10, half width 5.625, clear band from -10 + banner to +6 around the rig.
+    // 9:19.5: size 12.1875 (the width is kept), clear band from -12.1875 + banner to +8.1875.
+    for (Case c : {Case{1080, 1920, 10, -9.375f, 9.375f, -10 - banner, 14},
+                   Case{1080, 2340, 12.1875f, -9.375f, 9.375f, -7.8125f - banner, 11.8125f}}) {
         SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
         Screen::width = c.w;
         Screen::height = c.h;
@@ -86,8 +87,10 @@ TEST_F(FollowPlayerTest, ASmallGroundIsCentredInTheClearBand) {
     rig->OnStartGame();
     EXPECT_EQ(rig->cameraBoundaryMin.x, 0.0f);
     EXPECT_EQ(rig->cameraBoundaryMax.x, 0.0f);
-    EXPECT_NEAR(rig->cameraBoundaryMin.y, 1.25f, 1e-4f);  // band -7.25 .. +7.25 around the ground's ±5
-    EXPECT_NEAR(rig->cameraBoundaryMax.y, 1.25f, 1e-4f);
+    // Band from -10 + 1.642 to +6 around the rig: the ground's ±5 sits in its middle.
+    const float banner = 60.0f * 1080.0f / 411.0f / 96.0f;
+    EXPECT_NEAR(rig->cameraBoundaryMin.y, (-5 + 10 - banner + 5 - 6) * 0.5f, 1e-4f);
+    EXPECT_NEAR(rig->cameraBoundaryMax.y, rig->cameraBoundaryMin.y, 1e-6f);
 }
 
 // A guard nearer than 13 units pulls the view towards the midpoint, but never so far that the

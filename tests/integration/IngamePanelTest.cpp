@@ -303,3 +303,64 @@ TEST_F(IngamePanelTest, HudScreenshot) {
 }
 
 }  // namespace
+
+// ---- pictures to look at ----
+
+namespace {
+
+class PlayScreenshots : public nbtest::GameFixture {};
+
+// Renders what a player sees at 1080x1920 and 1080x2340: the top of a tall level with the
+// player carried up to it, a fog level once its fix-light button is up, the first tutorial
+// level. Writes <dir>/<what>_<size>.png.
+TEST_F(PlayScreenshots, TallLevelTopFogLevelAndFirstTutorial) {
+    const char* dir = std::getenv("NB_PLAY_SCREENSHOTS");
+    if (!dir) GTEST_SKIP() << "set NB_PLAY_SCREENSHOTS=<folder> to render";
+    for (auto [w, h] : {std::pair{1080, 1920}, std::pair{1080, 2340}}) {
+        nb::World::Reset();
+        nb::Window::Close();
+        nb::Renderer::Shutdown();
+        nb::WindowDesc desc;
+        desc.hidden = true;
+        desc.vsync = false;
+        desc.width = w;
+        desc.height = h;
+        std::string err;
+        if (!nb::Window::Open(desc, &err) || !nb::Renderer::Init(false, &err)) GTEST_SKIP() << "no GL here: " << err;
+        nb::Window::RefreshSize();
+        LoadGameScene();
+        Seconds(0.3f);
+        auto shoot = [&](const std::string& what) {
+            nb::Renderer::RequestScreenshot(std::string(dir) + "/" + what + "_" + std::to_string(w) + "x" +
+                                            std::to_string(h) + ".png");
+            for (int i = 0; i < 5 && nb::Renderer::screenshotPending(); ++i) Frames(1);
+            EXPECT_FALSE(nb::Renderer::screenshotPending());
+        };
+        struct Shot {
+            const char* what;
+            int level;
+            float seconds;
+            bool toTop;
+        };
+        for (Shot s : {Shot{"tutorial1", 0, 2.0f, false}, Shot{"fog", 12, 8.5f, false}, Shot{"tallTop", 46, 1.0f, true}}) {
+            SaveData::SetLevelUnlocked(s.level);
+            ASSERT_TRUE(Click("HomePanel/buttonPlay"));
+            Frames(1);
+            ASSERT_TRUE(Player::instance);
+            Player::instance->health = 100000;  // nothing ends the level before the picture
+            if (s.toTop) {
+                GameObject* ground = GameObject::FindGameObjectWithTag("Ground");
+                GameObject* body = GameObject::FindGameObjectWithTag("Player");
+                ASSERT_TRUE(ground && body);
+                const float top = ground->transform()->position().z + ground->transform()->localScale().z * 0.5f;
+                Player::instance->agent->Warp({-1.5f, 0, top - 2.0f});
+            }
+            Seconds(s.seconds);
+            shoot(s.what);
+            ASSERT_TRUE(Click("IngamePanel/homeButton"));
+            Frames(2);
+        }
+    }
+}
+
+}  // namespace
