@@ -3,6 +3,7 @@
 // reading numbers off labels.
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "GameFixture.h"
 #include "engine/nav/NavMesh.h"
@@ -156,6 +157,46 @@ TEST_F(AutoplayPlannerTest, ReportsWhereAnotherConeCutsTheRouteAndFindsCover) {
     ASSERT_TRUE(planner.FindCover(s.guards[0].position, cover));
     EXPECT_FALSE(planner.Exposed(cover));
     EXPECT_LT(Vector3::Distance(cover, s.player), 4.0f);
+}
+
+TEST_F(AutoplayPlannerTest, CoverIsBehindAWallFromEveryEyeAndTheEscapeReachesIt) {
+    Floor();
+    for (int x = -3; x <= 3; ++x) Box("Obstacle", Layers::Obstacle, {static_cast<float>(x), 0.5f, 2}, {1, 1, 1});
+    Bake();
+    BotSenses s;
+    s.guards.push_back(Guard({0, 0, 5}, {0, 0, -1}, 9));  // looking at the wall from the far side
+    s.player = {5, 0, 0};
+    RoutePlanner planner(s);
+    EXPECT_TRUE(planner.Hidden({0, 0, 0})) << "the wall is between the eye and the point";
+    EXPECT_FALSE(planner.Hidden({8, 0, 3})) << "past the wall's end";
+    EXPECT_FALSE(planner.Hidden({0, 0, 9})) << "behind the guard counts for nothing: it may turn";
+    EXPECT_TRUE(planner.Hidden({0, 0, 16})) << "out of its reach";
+    // Seen at (5, 0): the nearest point out of its sight lies in the wall's shadow.
+    std::vector<const SeenGuard*> watchers{&s.guards[0]};
+    Vector3 escape;
+    float length = 0;
+    ASSERT_TRUE(planner.FindEscape(watchers, 5.0f, escape, length));
+    EXPECT_TRUE(planner.Hidden(escape)) << escape.x << "," << escape.z;
+    EXPECT_LT(escape.z, 1.6f);
+    EXPECT_LE(length, 5.0f);
+}
+
+TEST_F(AutoplayPlannerTest, ALungeThroughAShieldZoneIsNotClear) {
+    BotSenses s;
+    s.player = {0, 0, 0};
+    s.shields.push_back({{0, 0, -3}, 1.5f, {}});
+    RoutePlanner planner(s);
+    struct Case {
+        Vector3 guard;
+        bool clear;
+    } cases[] = {
+        {{0, 0, -6}, false},   // straight through the zone
+        {{0, 0, -1}, true},    // short of it
+        {{4, 0, -3}, true},    // past its side
+        {{2.6f, 0, -4}, false},  // grazing it: the body is 0.45 wide
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(planner.LungeClear(Guard(c.guard, {0, 0, 1})), c.clear) << c.guard.x << "," << c.guard.z;
 }
 
 TEST_F(AutoplayPlannerTest, ShieldedGuardsAtHomeAreNotTargetsAndZonesAreAvoided) {
