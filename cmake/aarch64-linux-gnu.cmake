@@ -20,3 +20,7 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_PREFIX_PATH /usr/lib/${NB_CROSS_TRIPLE}/cmake)
 set(ENV{PKG_CONFIG_LIBDIR} /usr/lib/${NB_CROSS_TRIPLE}/pkgconfig:/usr/share/pkgconfig)
 set(ENV{PKG_CONFIG_SYSROOT_DIR} "")
+# x86-64 has no fused multiply-add in its baseline, so gcc never fuses there; on aarch64 it fuses
+# by default and the float results drift apart. Unfused here keeps the two builds' game math alike.
+set(CMAKE_C_FLAGS_INIT "-ffp-contract=off")
+set(CMAKE_CXX_FLAGS_INIT "-ffp-contract=off")
