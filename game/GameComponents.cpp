@@ -19,7 +19,6 @@
 #include "game/core/PoolManager.h"
 #include "game/core/PoolRegister.h"
 #include "game/core/Poolable.h"
-#include "game/data/PlayerDataStartup.h"
 #include "game/data/PlayerSkin.h"
 #include "game/data/ResourcesData.h"
 #include "game/gameplay/AnimHand.h"
@@ -37,6 +36,8 @@
 #include "game/gameplay/ScrollLineRenderer.h"
 #include "game/gameplay/ShieldEnemy.h"
 #include "game/gameplay/Token.h"
+#include "game/missions/ItemMissionUI.h"
+#include "game/missions/MissionController.h"
 #include "game/screens/GifBoxPanel/GifBoxPanel.h"
 #include "game/screens/HomePanel/HomePanel.h"
 #include "game/screens/IngamePanel/IngamePanel.h"
@@ -95,15 +96,16 @@ void RegisterGameComponents() {
     ComponentRegistry::Add<IEScaleTo>();
     ComponentRegistry::Add<IngamePanel>();
     ComponentRegistry::Add<InternetSpeedTest>();
+    ComponentRegistry::Add<ItemMissionUI>();
     ComponentRegistry::Add<ItemPremium>();
     ComponentRegistry::Add<ItemPrizeRoom>();
     ComponentRegistry::Add<ItemRegular>();
     ComponentRegistry::Add<Key>();
     ComponentRegistry::Add<LevelData>();
     ComponentRegistry::Add<MaskCamera>();
+    ComponentRegistry::Add<MissionController>();
     ComponentRegistry::Add<NotifyPopup>();
     ComponentRegistry::Add<Player>();
-    ComponentRegistry::Add<PlayerDataStartup>();
     ComponentRegistry::Add<PlayerSkin>();
     ComponentRegistry::Add<PoolManager>();
     ComponentRegistry::Add<PoolRegister>();

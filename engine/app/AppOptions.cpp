@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "engine/device/Clock.h"
+
 namespace nb {
 
 namespace {
@@ -30,8 +32,8 @@ std::string AppUsage() {
            "                  [--seconds S | --frames N] [--input FILE] [--dump-state FILE]\n"
            "                  [--screenshot FILE --at SECONDS] [--size WxH] [--content DIR]\n"
            "                  [--autoplay [--levels A-B] [--report FILE.json]] [--demo render|ui]\n"
+           "                  [--fps N] [--safe-area LEFT,TOP,RIGHT,BOTTOM] [--date YYYY-MM-DD]\n"
            "                  [--verbose]\n"
-           "                  [--fps N] [--safe-area LEFT,TOP,RIGHT,BOTTOM]\n"
            "       nightblade prefs dump | get KEY | set KEY VALUE | delete KEY | reset [--data-dir DIR]\n"
            "       nightblade validate [PATH]\n"
            "       nightblade render-level N --out FILE.png\n";
@@ -56,6 +58,11 @@ bool ParseAppOptions(const std::vector<std::string>& args, AppOptions& o, std::s
             o.autoplay = true;
         } else if (a == "--verbose") {
             o.verbose = true;
+        } else if (a == "--date") {
+            if (!value(o.date)) return false;
+            LocalDate d;
+            std::string why;
+            if (!Clock::ParseDate(o.date, d, why)) return error = "--date: " + why, false;
         } else if (a == "--data-dir") {
             if (!value(o.dataDir)) return false;
             if (o.dataDir.empty()) return error = "--data-dir needs a folder", false;

@@ -30,6 +30,7 @@ struct AppOptions {
     double fps = 0;               // windowed frame-rate cap; 0: the display's rate, 60 without vsync
     int safeArea[4] = {0, 0, 0, 0};  // insets in pixels: left, top, right, bottom (--safe-area)
     bool safeAreaSet = false;
+    std::string date;             // "YYYY-MM-DD": the local date the game believes it is; empty: the device's
 };
 
 // Fills `out` from argv (program name excluded). Returns false with a message naming the

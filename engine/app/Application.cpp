@@ -17,6 +17,7 @@
 #include "engine/core/Screen.h"
 #include "engine/core/StateDump.h"
 #include "engine/core/Time.h"
+#include "engine/device/Clock.h"
 #include "engine/input/Input.h"
 #include "engine/prefs/DefaultDataDir.h"
 #include "engine/prefs/PlayerPrefs.h"
@@ -72,6 +73,10 @@ int Application::Run(const AppOptions& opts) {
                                  : (opts.headless ? 1 : static_cast<uint64_t>(
                                                             std::chrono::steady_clock::now().time_since_epoch().count()));
     Random::InitState(seed);
+    LocalDate date;
+    std::string dateError;
+    Clock::SetDate(!opts.date.empty() && Clock::ParseDate(opts.date, date, dateError) ? std::optional(date)
+                                                                                    : std::nullopt);
 
     if (!opts.inputFile.empty()) {
         std::string err;

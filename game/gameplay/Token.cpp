@@ -9,6 +9,7 @@
 #include "game/core/EventKey.h"
 #include "game/gameplay/AudioManager.h"
 #include "game/gameplay/GameController.h"
+#include "game/missions/MissionController.h"
 
 namespace {
 void CountGem() {
@@ -86,6 +87,7 @@ Routine Token::MoveTowardsPlayer(Ref<GameObject> player) {
 }
 
 void Token::Arrive() {
+    if (MissionController* missions = MissionController::Instance()) missions->CheckPregressCollectGems();
     if (AudioManager* audio = AudioManager::Instance()) audio->TokenSound();
     if (GameObject* s = sparkle.get()) {
         // The sparkle stays behind in the level for a moment after the gem is gone.

@@ -150,11 +150,11 @@ TEST_F(SaveDataTest, DamagedSkinRecordIsKeptAsideAndRepairedWithoutGrantingSkins
     EXPECT_FALSE(PlayerPrefs::HasKey("SD.unreadable"));
 }
 
-TEST_F(SaveDataTest, AnEmptyMissionRecordNeverOverwritesAStoredOne) {
+TEST_F(SaveDataTest, AStoredMissionRecordThatCannotBeReadIsNeverLost) {
     PlayerPrefs::SetString("MD", R"({"missionActions":[1,2,3]})");
     SaveData::LoadMissionData();
     SaveData::SaveMissionData();
-    EXPECT_EQ(PlayerPrefs::GetString("MD"), R"({"missionActions":[1,2,3]})");
+    EXPECT_EQ(PlayerPrefs::GetString("MD.unreadable"), R"({"missionActions":[1,2,3]})");
 }
 
 }  // namespace

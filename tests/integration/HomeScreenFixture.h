@@ -29,7 +29,8 @@ protected:
         nb::Resources::PopSearchPath();
     }
 
-    // The scene, plus the screen canvas when the scene does not carry one yet.
+    // The scene (whose mission controller loads the player's data), plus the screen canvas
+    // when the scene does not carry one yet.
     void StartGame() {
         LoadGameScene();
         if (!nb::FindObjectOfType<UIManagerSystem>()) {
@@ -42,7 +43,6 @@ protected:
             go->AddComponent<nb::CanvasScaler>();
             go->AddComponent<UIManagerSystem>();
         }
-        SaveData::LoadAll();
     }
     // Starts the game and waits for the home screen.
     HomePanel* StartAtHome() {

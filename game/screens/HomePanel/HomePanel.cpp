@@ -100,8 +100,13 @@ void HomePanel::UpdateGemTarget() {
 }
 
 void HomePanel::InitQuest() {
-    // The rows are filled by their own component (ItemMissionUI::InitMission(index, mission));
-    // until the mission screen work is in, a row keeps what its template shows.
+    ::MissionSoftData* record = SaveData::MissionSoftData();
+    for (int i = 0; i < static_cast<int>(itemMissionUIs.size()); ++i) {
+        if (!itemMissionUIs[i]) continue;
+        std::shared_ptr<MissionAction> slot;
+        if (record && record->HasMissions() && i < MissionSoftData::kSlots) slot = record->MissionActions()[i];
+        itemMissionUIs[i]->InitMission(i, slot);
+    }
     initDone = true;
 }
 

@@ -14,6 +14,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/TextLabel.h"
+#include "game/missions/ItemMissionUI.h"
 #include "game/ui/Panel.h"
 #include "game/ui/RippleButton.h"
 
@@ -39,7 +40,7 @@ public:
     Ref<RippleButton> buttonSetting;
     Ref<GameObject> groupSetting;
     // One row per mission slot, in slot order.
-    std::vector<Ref<GameObject>> itemMissionUIs;
+    std::vector<Ref<ItemMissionUI>> itemMissionUIs;
     Ref<Slider> sliderGem;
     Ref<TextLabel> valueSlider;
     Ref<TextLabel> levelTxt;
