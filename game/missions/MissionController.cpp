@@ -1,5 +1,6 @@
 #include "game/missions/MissionController.h"
 
+#include "engine/core/StateDump.h"
 #include "game/core/EventDispatcher.h"
 #include "game/data/SaveData.h"
 
@@ -9,7 +10,25 @@ void MissionController::OnAwake() {
     if (!SaveData::Skins()) SaveData::LoadAll();
 }
 
+namespace {
+// `--dump-state`: the three slots as the rows show them, and the gem balance claims pay into.
+Json DumpState() {
+    Json slots = Json::array();
+    if (::MissionSoftData* record = SaveData::MissionSoftData(); record && record->HasMissions())
+        for (const auto& m : record->MissionActions())
+            slots.push_back({{"kind", MissionTypeName(m->missionType)},
+                             {"index", m->index},
+                             {"tier", m->countTimeGet},
+                             {"progress", m->countProgress},
+                             {"target", m->Target()},
+                             {"prize", m->Prize()},
+                             {"isFinish", m->isFinish}});
+    return Json{{"slots", slots}, {"gem", SaveData::Gem()}};
+}
+}  // namespace
+
 void MissionController::Start() {
+    StateDump::AddReporter("Missions", DumpState);
     if (!subscribed_) {
         auto* bus = EventDispatcher::Instance();
         bus->AddListener<EventKey::OnHitEnemy>(this, &MissionController::CheckProgressEliminate);
