@@ -11,8 +11,11 @@ void MissionController::OnAwake() {
 }
 
 namespace {
+// Taken at quit, before the main list is reset, so a dump written at exit shows what was saved.
+Json gQuitSnapshot;
+
 // `--dump-state`: the three slots as the rows show them, and the gem balance claims pay into.
-Json DumpState() {
+Json DumpSlots() {
     Json slots = Json::array();
     if (::MissionSoftData* record = SaveData::MissionSoftData(); record && record->HasMissions())
         for (const auto& m : record->MissionActions())
@@ -25,9 +28,14 @@ Json DumpState() {
                              {"isFinish", m->isFinish}});
     return Json{{"slots", slots}, {"gem", SaveData::Gem()}};
 }
+
+Json DumpState() {
+    return gQuitSnapshot.is_null() ? DumpSlots() : gQuitSnapshot;
+}
 }  // namespace
 
 void MissionController::Start() {
+    gQuitSnapshot = nullptr;
     StateDump::AddReporter("Missions", DumpState);
     if (!subscribed_) {
         auto* bus = EventDispatcher::Instance();
@@ -84,6 +92,7 @@ void MissionController::OnApplicationPause(bool paused) {
 void MissionController::OnApplicationQuit() {
     SingletonFreeAlive<MissionController>::OnApplicationQuit();
     SaveData::SaveMissionData();
+    gQuitSnapshot = DumpSlots();
     if (::MissionSoftData* record = SaveData::MissionSoftData(); record && record->Catalogue())
         for (const auto& m : record->Catalogue()->missionActions) m->ResetData();
 }
