@@ -16,6 +16,7 @@
 #include "game/core/EvenDisableListener.h"
 #include "game/core/EventDestroyListener.h"
 #include "game/core/EventListenerBase.h"
+#include "game/core/IngameConsole.h"
 #include "game/core/PoolManager.h"
 #include "game/core/PoolRegister.h"
 #include "game/core/Poolable.h"
@@ -94,6 +95,7 @@ void RegisterGameComponents() {
     ComponentRegistry::Add<HomePanel>();
     ComponentRegistry::Add<IEFadeImage>();
     ComponentRegistry::Add<IEScaleTo>();
+    ComponentRegistry::Add<IngameConsole>();
     ComponentRegistry::Add<IngamePanel>();
     ComponentRegistry::Add<InternetSpeedTest>();
     ComponentRegistry::Add<ItemMissionUI>();

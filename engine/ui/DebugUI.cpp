@@ -31,6 +31,7 @@ struct State {
     ImGuiContext* ctx = nullptr;
     std::shared_ptr<Texture> fontTexture;
     std::vector<WindowEntry> windows;
+    std::vector<WindowEntry> passes;  // name and open unused
     int nextId = 1;
     int systemId = 0;
     int overlayId = 0;
@@ -189,6 +190,16 @@ void DebugUI::RemoveWindow(int id) {
     std::erase_if(S().windows, [id](const WindowEntry& w) { return w.id == id; });
 }
 
+int DebugUI::AddPass(std::function<void()> draw) {
+    State& s = S();
+    s.passes.push_back({s.nextId, "pass", std::move(draw), true});
+    return s.nextId++;
+}
+
+void DebugUI::RemovePass(int id) {
+    std::erase_if(S().passes, [id](const WindowEntry& w) { return w.id == id; });
+}
+
 void DebugUI::SetWindowOpen(const std::string& name, bool open) {
     for (auto& w : S().windows)
         if (w.name == name) w.open = open;
@@ -232,6 +243,20 @@ void DebugUI::End() {
         ImGui::ErrorCheckEndWindowRecover(&LogImGuiError);
         ImGui::End();
         if (!open) SetWindowOpen(w.name, false);
+    }
+    std::vector<WindowEntry> passes = s.passes;
+    for (auto& p : passes) {
+        ImGuiContext& g = *GImGui;
+        const int depth = g.CurrentWindowStack.Size;
+        World::Safe(nullptr, "debug pass", [&] { p.draw(); });
+        // A pass that threw leaves its windows open; close them so the frame still ends.
+        while (g.CurrentWindowStack.Size > depth) {
+            ImGui::ErrorCheckEndWindowRecover(&LogImGuiError);
+            if (g.CurrentWindow->Flags & ImGuiWindowFlags_ChildWindow)
+                ImGui::EndChild();
+            else
+                ImGui::End();
+        }
     }
     ImGui::Render();
     s.inFrame = false;

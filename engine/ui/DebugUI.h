@@ -25,6 +25,10 @@ public:
     // Returns an id for RemoveWindow.
     static int AddWindow(const std::string& name, std::function<void()> draw, bool open = true);
     static void RemoveWindow(int id);
+    // A pass drawn every frame after the windows, which opens its own windows (DebugGui's
+    // BeginWindow) with their own placement and style. Returns an id for RemovePass.
+    static int AddPass(std::function<void()> draw);
+    static void RemovePass(int id);
     static void SetWindowOpen(const std::string& name, bool open);
     static bool IsWindowOpen(const std::string& name);
 

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,7 @@ protected:
         nb::Screen::height = 1920;
         nb::Debug::SetEchoToStderr(std::getenv("NB_TEST_LOG") != nullptr);
         logId_ = nb::Debug::AddListener([this](nb::LogType t, const std::string& m, const std::string&) {
+            std::lock_guard<std::mutex> lock(logMutex_);  // lines may come from worker threads
             if (t == nb::LogType::Log || t == nb::LogType::Warning)
                 logs.push_back(m);
             else
@@ -132,6 +134,7 @@ protected:
 
 private:
     int logId_ = 0;
+    std::mutex logMutex_;
     bool held_ = false;
     nb::Vector2 heldAt_;
 };

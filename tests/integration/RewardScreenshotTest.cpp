@@ -1,6 +1,7 @@
 // Renders the gift box closed and opened and the prize box with opened chests at the desktop
 // window's size into build/shots/ for a person to look at.
 #include "ScreenshotFixture.h"
+#include "game/core/IngameConsole.h"
 #include "game/screens/PrizeBoxPanel/PrizeBoxPanel.h"
 
 using namespace nb;
@@ -42,4 +43,20 @@ TEST_F(RewardScreenshots, GiftBoxClosedAndOpenedAndPrizeBoxWithOpenedChests) {
     Seconds(0.5f);
     EXPECT_TRUE(Shoot("prizebox_opened"));
     EXPECT_TRUE(errors.empty()) << Joined(errors);
+}
+
+TEST_F(RewardScreenshots, ConsoleOpenFullScreen) {
+    ASSERT_TRUE(StartAtHome());
+    IngameConsole* console = IngameConsole::Instance();
+    ASSERT_TRUE(console);
+    console->showWarning = true;
+    Debug::Log("Prize box Time: 3");
+    for (int i = 0; i < 3; ++i) Debug::LogWarning("[Ads] no video loaded yet");
+    Debug::LogError("[Menu] an error line shows in red");
+    Debug::Log("level 4 won: 2 kills, 30 gems");
+    console->Show();
+    console->screenFulling = true;
+    console->ShowFullScreen();
+    Seconds(0.2f);
+    EXPECT_TRUE(Shoot("console_full"));
 }

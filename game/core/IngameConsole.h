@@ -1,0 +1,83 @@
+// The debug console drawn over the game: it keeps every line the engine logs, from any thread,
+// and after five quick taps shows them in a small button-sized window that opens to a full-screen
+// list with filters by kind. Developer builds add a row of commands (jump to a level, add gems,
+// dump the game state into the log); release builds leave it out, so no player reaches them.
+#pragma once
+
+#include <atomic>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "game/Engine.h"
+#include "game/core/SingletonFreeAlive.h"
+
+class IngameConsole : public SingletonFreeAlive<IngameConsole> {
+    NB_COMPONENT(IngameConsole)
+public:
+    struct Log {
+        std::string time;  // local wall-clock time when recorded, "HH:MM:SS"
+        std::string message;
+        std::string stackTrace;
+        LogType type = LogType::Log;
+    };
+
+    static constexpr int Margin = 20;  // pixels
+    static constexpr int kTapsToOpen = 5;
+    static constexpr float kTapWindow = 0.2f;     // seconds from one tap to the next
+    static constexpr float kScrollPerLine = 100;  // pixels; "scroll to the newest" overshoots on purpose
+#ifdef NDEBUG
+    static constexpr bool kCommands = false;
+#else
+    static constexpr bool kCommands = true;
+#endif
+
+    bool show = false;
+    bool collapse = false;
+    bool screenFulling = false;
+    bool showNormal = true;
+    bool showError = true;
+    bool showWarning = false;
+    // Counted on the logging thread.
+    std::atomic<int> normalLogCount = 0, errorLogCount = 0, warningLogCount = 0;
+    Vector2 scrollPosition{0, 0};
+    Rect windowRect;
+    int guiFontSize = 20;
+    int clickCount = 0;
+    float finishTime = 3.4e38f;
+
+    static Color LogTypeColor(LogType type);
+
+    void OnAwake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnDestroy() override;
+    void Update() override;
+
+    void Show();
+    void Hide();
+    void ClearLog();
+    void ShowFullScreen();
+    void ShowMinimize();
+
+    // The recorded lines (a copy: other threads may be adding).
+    std::vector<Log> Lines() const;
+    // Indices of the lines the list shows under the current filters and collapse.
+    std::vector<size_t> ListedLines() const;
+    // One frame of the tap series (also run by Update while the console is hidden).
+    void CountTap(float now);
+
+private:
+    void Record(LogType type, const std::string& message, const std::string& stackTrace);
+    void Draw();
+    void DrawList();
+    void DrawCommands();
+    mutable std::mutex mutex_;
+    std::vector<Log> logs_;
+    bool scrollToEnd_ = false;  // a line came in: scroll to the newest at the next draw
+    bool placeWindow_ = true;
+    int listenerId_ = 0;
+    int passId_ = 0;
+    int jumpLevel_ = 1;
+};
