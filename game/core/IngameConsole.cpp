@@ -45,17 +45,33 @@ void IngameConsole::OnAwake() {
 }
 
 void IngameConsole::OnEnable() {
-    Ref<IngameConsole> self(this);
-    // Lines arrive on the thread that logged them; Record locks.
+    inbox_->mainThread = std::this_thread::get_id();
+    inbox_->owner = this;
+    std::shared_ptr<Inbox> inbox = inbox_;
     listenerId_ =
-        Debug::AddListener([self](LogType type, const std::string& message, const std::string& stack) {
-            if (IngameConsole* c = self.get()) c->Record(type, message, stack);
+        Debug::AddListener([inbox](LogType type, const std::string& message, const std::string& stack) {
+            if (std::this_thread::get_id() == inbox->mainThread) {
+                if (IngameConsole* c = inbox->owner.get()) c->Record(type, message, stack);
+                return;
+            }
+            std::lock_guard<std::mutex> lock(inbox->mutex);
+            inbox->pending.push_back({WallClock(), message, stack, type});
         });
+}
+
+void IngameConsole::TakePending() {
+    std::vector<Log> lines;
+    {
+        std::lock_guard<std::mutex> lock(inbox_->mutex);
+        lines.swap(inbox_->pending);
+    }
+    for (Log& l : lines) Append(std::move(l));
 }
 
 void IngameConsole::OnDisable() {
     if (listenerId_) Debug::RemoveListener(listenerId_);
     listenerId_ = 0;
+    inbox_->owner = nullptr;
 }
 
 void IngameConsole::OnDestroy() {
@@ -65,8 +81,13 @@ void IngameConsole::OnDestroy() {
 }
 
 void IngameConsole::Record(LogType type, const std::string& message, const std::string& stackTrace) {
+    Append({WallClock(), message, stackTrace, type});
+}
+
+void IngameConsole::Append(Log line) {
     std::lock_guard<std::mutex> lock(mutex_);
-    logs_.push_back({WallClock(), message, stackTrace, type});
+    const LogType type = line.type;
+    logs_.push_back(std::move(line));
     if (type == LogType::Warning)
         ++warningLogCount;
     else if (type == LogType::Log)
@@ -96,6 +117,7 @@ std::vector<size_t> IngameConsole::ListedLines() const {
 }
 
 void IngameConsole::Update() {
+    TakePending();
     if (!show && Input::GetMouseButtonUp(0)) CountTap(Time::realtimeSinceStartup);
 }
 

@@ -5,8 +5,10 @@
 #pragma once
 
 #include <atomic>
+#include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/core/Log.h"
@@ -39,7 +41,6 @@ public:
     bool showNormal = true;
     bool showError = true;
     bool showWarning = false;
-    // Counted on the logging thread.
     std::atomic<int> normalLogCount = 0, errorLogCount = 0, warningLogCount = 0;
     Vector2 scrollPosition{0, 0};
     Rect windowRect;
@@ -67,9 +68,21 @@ public:
     std::vector<size_t> ListedLines() const;
     // One frame of the tap series (also run by Update while the console is hidden).
     void CountTap(float now);
+    // Takes in the lines other threads logged since the last frame (Update runs it).
+    void TakePending();
 
 private:
+    // What the log listener holds: it may run on any thread and outlive the component, so it
+    // never touches the component from another thread. Lines logged on the main thread are
+    // recorded at once; others wait here for the next frame.
+    struct Inbox {
+        std::thread::id mainThread;
+        std::mutex mutex;
+        std::vector<Log> pending;
+        Ref<IngameConsole> owner;  // read on the main thread only
+    };
     void Record(LogType type, const std::string& message, const std::string& stackTrace);
+    void Append(Log line);
     void Draw();
     void DrawList();
     void DrawCommands();
@@ -77,6 +90,7 @@ private:
     std::vector<Log> logs_;
     bool scrollToEnd_ = false;  // a line came in: scroll to the newest at the next draw
     bool placeWindow_ = true;
+    std::shared_ptr<Inbox> inbox_ = std::make_shared<Inbox>();
     int listenerId_ = 0;
     int passId_ = 0;
     int jumpLevel_ = 1;

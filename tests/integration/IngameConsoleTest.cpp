@@ -96,6 +96,7 @@ TEST_F(ConsoleTest, LinesFromOtherThreadsAreAllRecorded) {
                 Debug::Log("worker " + std::to_string(t) + " line " + std::to_string(i));
         });
     for (auto& th : threads) th.join();
+    Frames(1);  // lines from other threads are taken in on the next frame
     EXPECT_EQ(console->normalLogCount, 800);
     EXPECT_EQ(console->Lines().size(), 800u);
 }
