@@ -1,4 +1,4 @@
-// The game's subcommands: `validate [PATH]` checks the content, `render-level N|all --out
+// The game's subcommands: `validate [--content DIR] [PATH]` checks the content, `render-level N|all --out
 // FILE.png` draws level pictures.
 #include <cstdlib>
 #include <iostream>
@@ -33,22 +33,35 @@ struct QuietEngine {
 };
 
 int Validate(const std::vector<std::string>& args) {
-    if (args.size() > 2) {
-        std::cerr << "usage: nightblade validate [LEVEL_FILE_OR_FOLDER]\n";
-        return 2;
+    // validate [--content DIR] [LEVEL_FILE_OR_FOLDER]
+    std::string path;
+    for (size_t i = 1; i < args.size(); ++i) {
+        if (args[i] == "--content" && i + 1 < args.size()) {
+            Resources::SetContentRoot(args[++i]);
+        } else if (path.empty() && args[i].rfind("--", 0) != 0) {
+            path = args[i];
+        } else {
+            std::cerr << "usage: nightblade validate [--content DIR] [LEVEL_FILE_OR_FOLDER]\n";
+            return 2;
+        }
     }
     // Asset errors are reported once, on the failure lines, not echoed as they happen.
     Debug::SetEchoToStderr(false);
     LevelValidator::Report report;
     {
         QuietEngine engine;
-        report = args.size() == 2 ? LevelValidator::ValidatePath(args[1]) : LevelValidator::ValidateContent();
+        report = !path.empty() ? LevelValidator::ValidatePath(path) : LevelValidator::ValidateContent();
     }
     Debug::SetEchoToStderr(true);
     for (const auto& f : report.failures) std::cout << f.ToString() << "\n";
     std::cout << "validate: " << report.assetsChecked << " assets checked (" << report.levelsChecked
               << " levels), " << report.failures.size()
               << (report.failures.size() == 1 ? " failure" : " failures") << "\n";
+    if (report.assetsChecked == 0) {
+        // A wrong folder must not pass as clean content.
+        std::cerr << "validate: nothing to check in '" << (path.empty() ? Resources::ContentRoot() : path) << "'\n";
+        return 1;
+    }
     return report.ok() ? 0 : 1;
 }
 

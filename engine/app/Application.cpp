@@ -62,8 +62,14 @@ int Application::Run(const AppOptions& opts) {
     gRunTime = 0;
 
     if (!opts.contentDir.empty()) Resources::SetContentRoot(opts.contentDir);
+    if (!opts.contentDir.empty() && !std::filesystem::is_directory(opts.contentDir)) {
+        std::fprintf(stderr, "nightblade: content folder '%s' not found\n", opts.contentDir.c_str());
+        return 1;
+    }
     if (!std::filesystem::is_directory(Resources::ContentRoot())) {
-        std::fprintf(stderr, "nightblade: content folder '%s' not found\n", Resources::ContentRoot().c_str());
+        std::fprintf(stderr, "nightblade: no content folder found; looked in:\n");
+        for (const std::string& c : Resources::ContentCandidates()) std::fprintf(stderr, "  %s\n", c.c_str());
+        std::fprintf(stderr, "use --content DIR to name one\n");
         return 1;
     }
     // Headless runs are deterministic: a fixed step and a seed. Windowed runs follow the clock.

@@ -47,11 +47,32 @@ void Resources::SetContentRoot(const std::string& dir) {
     S().cache.clear();
 }
 
+std::vector<std::string> Resources::ContentCandidates() {
+    std::vector<std::string> out;
+    if (const char* env = std::getenv("NB_CONTENT_DIR"); env && *env) out.emplace_back(env);
+    std::error_code ec;
+    std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        // Next to the program (a build folder, an unpacked copy), then an install prefix.
+        out.push_back((exe.parent_path() / "content").string());
+        out.push_back((exe.parent_path().parent_path() / "share" / "nightblade" / "content").string());
+    }
+    return out;
+}
+
 const std::string& Resources::ContentRoot() {
     std::lock_guard<std::recursive_mutex> lock(S().mutex);
     if (S().root.empty()) {
-        const char* env = std::getenv("NB_CONTENT_DIR");
-        S().root = env && *env ? env : std::string(NB_SOURCE_DIR) + "/content";
+        std::vector<std::string> candidates = ContentCandidates();
+        for (const std::string& c : candidates) {
+            std::error_code ec;
+            if (std::filesystem::is_directory(c, ec)) {
+                S().root = std::filesystem::path(c).lexically_normal().string();
+                break;
+            }
+        }
+        // Nothing found: the first place looked, so errors name a real path.
+        if (S().root.empty() && !candidates.empty()) S().root = candidates.front();
     }
     return S().root;
 }

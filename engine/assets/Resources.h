@@ -8,6 +8,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 #include <typeindex>
 
 #include "engine/assets/FieldVisitor.h"
@@ -27,7 +28,12 @@ class Resources {
 public:
     // Defaults to $NB_CONTENT_DIR, else the source tree's content/ folder.
     static void SetContentRoot(const std::string& dir);
+    // The content folder: the one set, else the first folder that exists among
+    // ContentCandidates(). Never the source tree: a copied or installed program finds its own.
     static const std::string& ContentRoot();
+    // Where a content folder is looked for: $NB_CONTENT_DIR, <program folder>/content,
+    // <program folder>/../share/nightblade/content.
+    static std::vector<std::string> ContentCandidates();
     // Folders searched before the content root, most recent first (tests put fixture levels
     // over the real ones this way). Both clear the cache.
     static void PushSearchPath(const std::string& dir);

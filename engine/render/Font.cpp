@@ -11,6 +11,7 @@
 #include <map>
 #include <mutex>
 
+#include "engine/assets/Resources.h"
 #include "engine/core/Log.h"
 
 namespace nb {
@@ -37,10 +38,10 @@ std::map<std::pair<std::string, int>, std::shared_ptr<Font>>& Cache() {
 Font::~Font() = default;
 
 std::string Font::ResolvePath(const std::string& nameOrPath) {
-    // Content names the packaged fonts by family; anything else is a file path.
-    if (nameOrPath.empty() || nameOrPath == "DejaVuSans") return kDefaultPath;
-    if (nameOrPath == "DejaVuSans-Bold") return kDefaultBoldPath;
-    return nameOrPath;
+    const std::string& name = nameOrPath.empty() ? std::string(kDefaultFont) : nameOrPath;
+    bool isPath = name.find('/') != std::string::npos ||
+                  (name.size() > 4 && name.compare(name.size() - 4, 4, ".ttf") == 0);
+    return isPath ? name : Resources::ContentRoot() + "/fonts/" + name + ".ttf";
 }
 
 std::shared_ptr<Font> Font::Load(const std::string& nameOrPath, int pixelSize) {

@@ -27,15 +27,17 @@ struct Glyph {
 
 class Font {
 public:
-    static constexpr const char* kDefaultPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-    static constexpr const char* kDefaultBoldPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+    // The fonts that ship in the content folder (content/fonts/NAME.ttf), by name.
+    static constexpr const char* kDefaultFont = "DejaVuSans";
+    static constexpr const char* kDefaultBoldFont = "DejaVuSans-Bold";
 
     // Cached by (path, size); null (with a log line) when the file cannot be read.
     // Sizes are clamped to [4, 512] pixels.
     static std::shared_ptr<Font> Load(const std::string& nameOrPath, int pixelSize);
-    // "DejaVuSans" and "DejaVuSans-Bold" name the packaged fonts; other names are file paths.
+    // A name without a folder or ".ttf" is a font of the content folder (empty: the default
+    // font); anything else is a file path.
     static std::string ResolvePath(const std::string& nameOrPath);
-    static std::shared_ptr<Font> Default(int pixelSize) { return Load(kDefaultPath, pixelSize); }
+    static std::shared_ptr<Font> Default(int pixelSize) { return Load(kDefaultFont, pixelSize); }
     static void ClearCache();
     ~Font();
 

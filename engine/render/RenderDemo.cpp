@@ -136,7 +136,7 @@ void BuildRenderDemoScene() {
     tm->fontSize = 40;
     tm->characterSize = 0.1f;
     tm->color = {1, 0.95f, 0.7f, 1};
-    tm->font = Font::kDefaultBoldPath;
+    tm->font = Font::kDefaultBoldFont;
     tm->sortingOrder = 5;
 
     // The path line, ending in an arrow head.

@@ -24,7 +24,7 @@ public:
     Color color = Color::white();
     TextAnchor anchor = TextAnchor::MiddleCenter;
     TextAlignment alignment = TextAlignment::Center;
-    std::string font = Font::kDefaultPath;  // TTF file path
+    std::string font = Font::kDefaultFont;  // a content font name or a TTF file path
 
     // World units per line.
     float lineHeightWorld() const { return fontSize * characterSize * 0.1f; }

@@ -68,7 +68,7 @@ void CreateContext() {
     for (const auto& k : kKeyMap) io.KeyMap[k.imgui] = static_cast<int>(k.key);
     ImFontConfig cfg;
     cfg.OversampleH = 2;
-    if (!io.Fonts->AddFontFromFileTTF(Font::kDefaultPath, kFontPixels, &cfg)) io.Fonts->AddFontDefault();
+    if (!io.Fonts->AddFontFromFileTTF(Font::ResolvePath(Font::kDefaultFont).c_str(), kFontPixels, &cfg)) io.Fonts->AddFontDefault();
     unsigned char* pixels = nullptr;
     int w = 0, h = 0;
     io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);

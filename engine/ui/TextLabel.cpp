@@ -26,9 +26,7 @@ void TextLabel::Fields(FieldVisitor& v) {
 }
 
 std::string TextLabel::fontPath() const {
-    if (font.empty() || font == "DejaVuSans") return Font::kDefaultPath;
-    if (font == "DejaVuSans-Bold") return Font::kDefaultBoldPath;
-    return font;
+    return Font::ResolvePath(font);
 }
 
 std::shared_ptr<Font> TextLabel::LoadFont(int pixelSize) const {

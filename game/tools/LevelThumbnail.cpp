@@ -85,7 +85,7 @@ bool LevelThumbnail::Render(int number, LevelImage& out, std::string& error) {
     if (level && level->isLevelTut) label += " TUT";
     if (level && level->isLevelFOG) label += " FOG";
     if (number % 10 == 0) label += " BONUS";
-    auto font = Font::Load(Font::kDefaultBoldPath, 22);
+    auto font = Font::Load(Font::kDefaultBoldFont, 22);
     // One still game frame (no time passes) starts the guards and builds their vision cones;
     // nothing moves, so the level shows as authored.
     World::Get().Frame(0.0f);

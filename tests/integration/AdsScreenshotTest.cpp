@@ -1,6 +1,6 @@
 // Draws the stand-in ads as a player sees them through offscreen GL: the banner under a level
 // in play, the rewarded video's placeholder with its countdown, and the toast after closing it
-// early. Writes build/shots/ads_*.png for a person to look at and checks the pixels that matter.
+// early. Writes test-output/shots/ads_*.png (build folder) for a person to look at and checks the pixels that matter.
 #include <filesystem>
 
 #include "HomeScreenFixture.h"
@@ -33,7 +33,7 @@ protected:
         Screen::width = Window::drawableWidth();
         Screen::height = Window::drawableHeight();
         UISystem::Install();
-        dir_ = std::string(NB_SOURCE_DIR) + "/build/shots/";
+        dir_ = std::string(NB_TEST_OUTPUT_DIR) + "/shots/";
         std::filesystem::create_directories(dir_);
         Toast::Clear();
     }

@@ -1,6 +1,7 @@
 // Renders the home screen, a won result and a lost result with its countdown through offscreen
 // GL at the phone's reference size and at the desktop window's size, and writes them to
-// build/shots/ for a person to look at. A process renders one size (the first it meets).
+// test-output/shots/ in the build folder for a person to look at. A process renders one size
+// (the first it meets).
 #include "ScreenshotFixture.h"
 
 using namespace nb;

@@ -35,7 +35,7 @@ protected:
         nb::Screen::width = nb::Window::drawableWidth();
         nb::Screen::height = nb::Window::drawableHeight();
         nb::UISystem::Install();
-        dir_ = std::string(NB_SOURCE_DIR) + "/build/shots/";
+        dir_ = std::string(NB_TEST_OUTPUT_DIR) + "/shots/";
         std::filesystem::create_directories(dir_);
     }
     // Renders frames until the screenshot is written; the window stays open for the process.

@@ -7,7 +7,7 @@ using namespace nb;
 namespace {
 
 std::shared_ptr<Font> Default(int px) {
-    auto f = Font::Load(Font::kDefaultPath, px);
+    auto f = Font::Load(Font::kDefaultFont, px);
     if (!f) ADD_FAILURE() << "default font missing";
     return f;
 }
@@ -24,7 +24,7 @@ TEST(FontTest, WidthGrowsWithTextAndSizeAndLinesStack) {
     EXPECT_FLOAT_EQ(two.x, f->MeasureWidth("a longer line"));
     EXPECT_FLOAT_EQ(two.y, 2 * f->lineHeight());
     EXPECT_GE(f->lineHeight(), f->ascent());
-    EXPECT_EQ(Font::Load(Font::kDefaultPath, 24), f);  // cached per size
+    EXPECT_EQ(Font::Load(Font::kDefaultFont, 24), f);  // cached per size
 }
 
 TEST(FontTest, WrappingBreaksAtSpacesAndSplitsWordsWiderThanTheBox) {

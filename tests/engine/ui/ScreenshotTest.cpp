@@ -1,5 +1,5 @@
 // Renders the sample screen (and the debug layer over it) through offscreen GL and writes
-// build/ui_sample.png and build/ui_imgui.png for a person to look at.
+// test-output/ui_sample.png and ui_imgui.png in the build folder for a person to look at.
 #include <imgui.h>
 
 #include <filesystem>
@@ -62,7 +62,8 @@ TEST_F(ScreenshotTest, SampleScreenAndDebugWindow) {
     Frame();
     ASSERT_TRUE(UIQuery::ClickAt({10, 10}).ok);  // a press on the background ends the edit
     Frame();
-    std::string dir = std::string(NB_SOURCE_DIR) + "/build/";
+    std::string dir = std::string(NB_TEST_OUTPUT_DIR) + "/";
+    std::filesystem::create_directories(dir);
     EXPECT_TRUE(Shoot(dir + "ui_sample.png"));
     EXPECT_GT(Renderer::lastFrameStats().triangles, 50);
 
