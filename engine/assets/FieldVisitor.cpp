@@ -1,9 +1,36 @@
 #include "engine/assets/FieldVisitor.h"
 
+#include <algorithm>
+
+#include "engine/core/Log.h"
+
 #include "engine/scene/Component.h"
 #include "engine/scene/GameObject.h"
 
 namespace nb {
+
+namespace {
+FieldVisitor::UnknownFieldHandler& UnknownHandler() {
+    static FieldVisitor::UnknownFieldHandler h;
+    return h;
+}
+}  // namespace
+
+void FieldVisitor::SetUnknownFieldHandler(UnknownFieldHandler handler) { UnknownHandler() = std::move(handler); }
+
+void FieldVisitor::ReportUnread(std::initializer_list<const char*> known) const {
+    if (!reading() || !node_.is_object()) return;
+    const std::string file = ctx_ ? ctx_->file() : std::string("<memory>");
+    for (const auto& [key, value] : node_.items()) {
+        bool read = std::find(seen_.begin(), seen_.end(), key) != seen_.end();
+        for (const char* k : known) read = read || key == k;
+        if (read) continue;
+        if (UnknownHandler())
+            UnknownHandler()(file, location_, key);
+        else
+            Debug::LogWarning(file + ": " + location_ + ": unknown field '" + key + "'");
+    }
+}
 
 std::vector<float> FieldVisitor::Floats(const Json& j, size_t n, const std::string& where) const {
     if (!j.is_array() || j.size() != n)

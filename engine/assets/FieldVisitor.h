@@ -9,6 +9,8 @@
 // (types with a Fields method) as objects.
 #pragma once
 
+#include <functional>
+#include <initializer_list>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -63,6 +65,7 @@ public:
     template <class T>
     void operator()(const char* name, T& value) {
         if (reading()) {
+            seen_.emplace_back(name);
             if (!node_.is_object()) return;
             auto it = node_.find(name);
             if (it == node_.end()) return;
@@ -71,6 +74,14 @@ public:
             Write(node_[name], value);
         }
     }
+
+    // After reading: every key of the node that no field asked for (nor one of `known`) goes
+    // to the unknown-field handler, so a misspelled field is not silently ignored.
+    void ReportUnread(std::initializer_list<const char*> known = {}) const;
+    // Receives (file, location of the object, field name). The default logs a warning;
+    // `nightblade validate` turns each into a failure. Pass an empty function for the default.
+    using UnknownFieldHandler = std::function<void(const std::string&, const std::string&, const std::string&)>;
+    static void SetUnknownFieldHandler(UnknownFieldHandler handler);
 
     [[noreturn]] void Fail(const std::string& where, const std::string& problem) const {
         throw AssetError(ctx_ ? ctx_->file() : std::string("<memory>"), where, problem);
@@ -123,6 +134,7 @@ public:
             Json copy = j;
             FieldVisitor sub(Mode::Read, copy, ctx_, where);
             v.Fields(sub);
+            sub.ReportUnread();
         } else {
             static_assert(sizeof(T) == 0, "FieldVisitor: unsupported field type");
         }
@@ -241,6 +253,7 @@ private:
     Json& node_;
     FieldContext* ctx_;
     std::string location_;
+    std::vector<std::string> seen_;  // field names asked for while reading
 };
 
 }  // namespace nb

@@ -188,6 +188,7 @@ struct Builder {
         for (auto& p : fields) {
             FieldVisitor v(FieldVisitor::Mode::Read, p.node, p.ctx, p.location);
             p.component->Fields(v);
+            v.ReportUnread({"type", "enabled"});
             if (auto it = p.node.find("enabled"); it != p.node.end()) {
                 auto* bh = dynamic_cast<Behaviour*>(p.component);
                 if (!it->is_boolean() || !bh) throw AssetError(p.ctx->file(), p.location + "/enabled", "expected a bool on a behaviour");

@@ -7,6 +7,8 @@
 #include <functional>
 #include <set>
 
+#include "engine/assets/ContentFiles.h"
+#include "engine/assets/Json.h"
 #include "engine/nav/NavMesh.h"
 #include "engine/physics/Collider.h"
 #include "game/Engine.h"
@@ -295,11 +297,58 @@ Located Locate(const fs::path& file, const fs::path& base) {
     return {root.string(), rel.generic_string()};
 }
 
+// "/children/2/components/0" in `file` -> ("Level_007/Walls/Wall_02", "BoxCollider"): the names
+// a person finds the object by. Parts it cannot follow keep the pointer as it is.
+std::pair<std::string, std::string> NamePath(const std::string& file, const std::string& pointer) {
+    std::optional<std::string> text = ContentFiles::Read(file);
+    Json j = text ? Json::parse(*text, nullptr, false) : Json();
+    if (!j.is_object()) return {pointer, ""};
+    std::string path = j.value("name", std::string("?")), component;
+    const Json* n = &j;
+    std::vector<std::string> parts;
+    for (size_t at = 1; at <= pointer.size();) {
+        size_t next = pointer.find('/', at);
+        if (next == std::string::npos) next = pointer.size();
+        parts.push_back(pointer.substr(at, next - at));
+        at = next + 1;
+    }
+    for (size_t i = 0; i + 1 < parts.size(); i += 2) {
+        const std::string& key = parts[i];
+        size_t index = std::strtoul(parts[i + 1].c_str(), nullptr, 10);
+        if (!n->contains(key) || !(*n)[key].is_array() || index >= (*n)[key].size()) return {pointer, ""};
+        const Json& item = (*n)[key][index];
+        if (key == "children") {
+            path += "/" + (item.is_object() ? item.value("name", std::string("?")) : std::string("?"));
+            n = &item;
+        } else if (key == "components") {
+            component = item.is_object() ? item.value("type", std::string()) : std::string();
+            break;
+        } else {
+            return {pointer, ""};
+        }
+    }
+    return {path, component};
+}
+
 void RunOne(LevelValidator::Report& report, const Located& at, bool level) {
+    // A field that no component reads is a failure here (at load it is only a warning): a
+    // misspelled name would otherwise leave its value at the default without a word.
+    std::vector<ValidationFailure> unknown;
+    FieldVisitor::SetUnknownFieldHandler([&](const std::string& file, const std::string& where,
+                                             const std::string& field) {
+        auto [object, component] = NamePath(file, where);
+        ValidationFailure f{file, object,
+                            "unknown field '" + field + "'" + (component.empty() ? "" : " in " + component)};
+        for (const auto& u : unknown)
+            if (u.asset == f.asset && u.object == f.object && u.message == f.message) return;
+        unknown.push_back(std::move(f));
+    });
     Resources::PushSearchPath(at.root);
     auto failures =
         level ? LevelValidator::ValidateLevel(at.resource) : LevelValidator::ValidateAsset(at.resource);
     Resources::PopSearchPath();
+    FieldVisitor::SetUnknownFieldHandler({});
+    failures.insert(failures.end(), unknown.begin(), unknown.end());
     ++report.assetsChecked;
     if (level) ++report.levelsChecked;
     // Assets outside the content folder are named by their file, so that they are not

@@ -64,7 +64,9 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{"Level_009.json", "ConditionZero", "cannot be won"},
         BrokenCase{"Level_010.json", "GuardFacingStart/Enemy_Watching", "sees the player's start"},
         BrokenCase{"Level_011.json", "KeysGuarded/Key_InCone", "in the cone of KeysGuarded/Enemy_Post"},
-        BrokenCase{"Level_011.json", "KeysGuarded/Key_InShield", "in the shield zone of KeysGuarded/Shielded"}));
+        BrokenCase{"Level_011.json", "KeysGuarded/Key_InShield", "in the shield zone of KeysGuarded/Shielded"},
+        BrokenCase{"Level_012.json", "Misspelled", "unknown field 'isLevelFogg' in LevelData"},
+        BrokenCase{"Level_012.json", "Misspelled/Ground", "unknown field 'centre' in BoxCollider"}));
 
 TEST_F(LevelValidatorTest, FairnessFaultsAreTheOnlyOnesAndWallsHideWhatIsBehindThem) {
     // The guard behind a wall faces the start too, but cannot see it; the key clear of both
@@ -86,7 +88,7 @@ TEST_F(LevelValidatorTest, OnlyTheFaultyGuardIsReported) {
 
 TEST_F(LevelValidatorTest, AFolderChecksEveryFileAndAMissingPathFails) {
     auto folder = LevelValidator::ValidatePath(kBroken);
-    EXPECT_EQ(folder.levelsChecked, 11);
+    EXPECT_EQ(folder.levelsChecked, 12);
     auto missing = LevelValidator::ValidatePath(kBroken + "Level_999.json");
     ASSERT_EQ(missing.failures.size(), 1u);
     EXPECT_NE(missing.failures[0].message.find("no such file"), std::string::npos);
