@@ -316,7 +316,8 @@ class PlayScreenshots : public nbtest::GameFixture {};
 TEST_F(PlayScreenshots, TallLevelTopFogLevelAndFirstTutorial) {
     const char* dir = std::getenv("NB_PLAY_SCREENSHOTS");
     if (!dir) GTEST_SKIP() << "set NB_PLAY_SCREENSHOTS=<folder> to render";
-    for (auto [w, h] : {std::pair{1080, 1920}, std::pair{1080, 2340}}) {
+    for (auto size : {std::pair{1080, 1920}, std::pair{1080, 2340}}) {
+        const int w = size.first, h = size.second;  // plain names: clang 14 lambdas cannot capture bindings
         nb::World::Reset();
         nb::Window::Close();
         nb::Renderer::Shutdown();
