@@ -56,14 +56,28 @@ void BM_FanMeshRebuild(benchmark::State& state) {
         state.SkipWithError("no guard prefab");
         return;
     }
-    fov->DrawFieldOfView();
+    fov->RebuildFieldOfViewMesh();
     int rays = fov->lastRayCount();
     for (auto _ : state) {
-        fov->DrawFieldOfView();
+        fov->RebuildFieldOfViewMesh();
         benchmark::DoNotOptimize(fov->viewMesh->vertices.data());
     }
     state.counters["rays"] = rays;
     state.counters["vertices"] = static_cast<double>(fov->viewMesh->vertices.size());
+    World::Reset();
+}
+
+// The per-frame call for a guard that has neither moved nor turned among unmoved walls.
+void BM_FanMeshUnchangedGuard(benchmark::State& state) {
+    FieldOfView* fov = BuildLevel();
+    if (!fov) {
+        state.SkipWithError("no guard prefab");
+        return;
+    }
+    fov->DrawFieldOfView();
+    int before = fov->rebuildCount();
+    for (auto _ : state) fov->DrawFieldOfView();
+    state.counters["rebuilds"] = fov->rebuildCount() - before;
     World::Reset();
 }
 
@@ -114,4 +128,5 @@ void BM_FanMeshRaysOnly(benchmark::State& state) {
 
 BENCHMARK(BM_FanMeshRebuild);
 BENCHMARK(BM_FanMeshRaysOnly);
+BENCHMARK(BM_FanMeshUnchangedGuard);
 BENCHMARK_MAIN();

@@ -48,6 +48,10 @@ bool Physics::GetIgnoreLayerCollision(int layerA, int layerB) {
     return PhysicsWorld::Get().Ignored(layerA, layerB);
 }
 
+uint64_t Physics::ShapesVersion(uint32_t layerMask) {
+    return PhysicsWorld::Get().ShapesVersion(layerMask);
+}
+
 void Physics::Simulate(float step) {
     PhysicsWorld::Get().Step(step);
 }

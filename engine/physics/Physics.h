@@ -44,6 +44,10 @@ public:
 
     // Runs one physics step now (the frame loop does this after each FixedUpdate).
     static void Simulate(float step);
+    // A number that changes whenever a collider on one of these layers is added, removed,
+    // moved, reshaped or moved to another layer (as the physics world sees it at its last
+    // sync). Equal numbers mean queries against those layers still give the same answers.
+    static uint64_t ShapesVersion(uint32_t layerMask);
 };
 
 }  // namespace nb

@@ -98,6 +98,8 @@ struct RayFn : b2RayCastCallback {
         b2Vec2 normal;
     };
     std::vector<H> hits;
+    H best{nullptr, 0, {}};
+    bool hasBest = false;
     float ReportFixture(b2Fixture* f, const b2Vec2&, const b2Vec2& normal, float fraction) override {
         Collider* c = ColliderOf(f);
         if (!InMask(c, mask)) return -1.0f;  // ignore this fixture and go on
@@ -105,10 +107,21 @@ struct RayFn : b2RayCastCallback {
             hits.push_back({c, fraction, normal});
             return 1.0f;
         }
-        hits.assign(1, {c, fraction, normal});
+        // Nearest only: Box2D reports nothing beyond the clip, so the last report is the
+        // nearest; it is kept in place (no allocation per ray).
+        best = {c, fraction, normal};
+        hasBest = true;
         return fraction;  // clip the ray: only nearer hits are reported from now on
     }
 };
+RaycastHit MakeHit(Vector3 origin, Vector2 n, float reach, const RayFn::H& h) {
+    RaycastHit r;
+    r.distance = h.fraction * reach;
+    r.point = {origin.x + n.x * r.distance, origin.y, origin.z + n.y * r.distance};
+    r.normal = {h.normal.x, 0, h.normal.y};
+    r.collider = h.c;
+    return r;
+}
 }  // namespace
 
 class ContactFilterImpl : public b2ContactFilter {
@@ -142,6 +155,19 @@ PhysicsWorld::PhysicsWorld() {
     World::Get().AddResetHook([this] { Clear(); });
 }
 
+void PhysicsWorld::TouchBody(const BodyEntry& e) {
+    for (const ColliderEntry* ce : e.colliders) Touch(ce->layer);
+    if (e.go) Touch(e.go->layer);
+}
+
+uint64_t PhysicsWorld::ShapesVersion(uint32_t mask) {
+    SyncForQuery();
+    uint64_t v = 0;
+    for (int l = 0; l < 32; ++l)
+        if ((mask >> l) & 1u) v += layerVersion_[l];
+    return v;
+}
+
 void PhysicsWorld::Clear() {
     touching_.clear();
     colliders_.clear();
@@ -151,6 +177,7 @@ void PhysicsWorld::Clear() {
     std::fill(std::begin(ignore_), std::end(ignore_), 0u);
     boundsDirty_ = true;
     syncedFrame_ = -1;
+    for (uint64_t& v : layerVersion_) ++v;
 }
 
 bool PhysicsWorld::Floorish(const Collider* c) {
@@ -241,6 +268,7 @@ void PhysicsWorld::PushPose(BodyEntry& e) {
     e.body->SetTransform({p.x, p.z}, e.angle);
     e.stamp = s;
     boundsDirty_ = true;
+    TouchBody(e);
 }
 
 void PhysicsWorld::Register(Rigidbody* rb) {
@@ -324,12 +352,14 @@ void PhysicsWorld::BuildFixtures(ColliderEntry& ce) {
     }
     ce.poseStamp = c->transform()->changeStamp();
     boundsDirty_ = true;
+    Touch(ce.layer);
 }
 
 void PhysicsWorld::DestroyFixtures(ColliderEntry& ce) {
     for (b2Fixture* f : ce.fixtures) ce.body->body->DestroyFixture(f);
     ce.fixtures.clear();
     boundsDirty_ = true;
+    Touch(ce.layer);
 }
 
 void PhysicsWorld::Unregister(Collider* c) {
@@ -369,6 +399,8 @@ void PhysicsWorld::SyncShapes() {
         uint64_t stamp = ce.collider->transform()->changeStamp();
         int layer = ce.collider->gameObject()->layer;
         if (layer != ce.layer) {
+            Touch(ce.layer);
+            Touch(layer);
             ce.layer = layer;
             for (b2Fixture* f : ce.fixtures) f->Refilter();
         }
@@ -438,6 +470,8 @@ void PhysicsWorld::WriteBack() {
         Transform* t = e.go->transform();
         b2Vec2 p = e.body->GetPosition();
         Vector3 cur = t->position();
+        bool moved = cur.x != p.x || cur.z != p.y || std::fabs(e.body->GetAngle() - e.angle) > 1e-6f;
+        if (moved) TouchBody(e);
         if (cur.x != p.x || cur.z != p.y) t->SetPosition({p.x, cur.y, p.y});
         float a = e.body->GetAngle();
         if (std::fabs(a - e.angle) > 1e-6f) {
@@ -599,19 +633,17 @@ bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, float maxDistance,
     cb.all = all != nullptr;
     b2Vec2 p1(o.x, o.y), p2(o.x + n.x * reach, o.y + n.y * reach);
     world_->RayCast(&cb, p1, p2);
+    if (!all) {
+        if (!cb.hasBest) return false;
+        if (nearest) *nearest = MakeHit(origin, n, reach, cb.best);
+        return true;
+    }
     if (cb.hits.empty()) return false;
     std::sort(cb.hits.begin(), cb.hits.end(), [](const RayFn::H& a, const RayFn::H& b) {
         return a.fraction < b.fraction ||
                (a.fraction == b.fraction && a.c->GetInstanceID() < b.c->GetInstanceID());
     });
-    auto make = [&](const RayFn::H& h) {
-        RaycastHit r;
-        r.distance = h.fraction * reach;
-        r.point = {origin.x + n.x * r.distance, origin.y, origin.z + n.y * r.distance};
-        r.normal = {h.normal.x, 0, h.normal.y};
-        r.collider = h.c;
-        return r;
-    };
+    auto make = [&](const RayFn::H& h) { return MakeHit(origin, n, reach, h); };
     if (nearest) *nearest = make(cb.hits.front());
     if (all) {
         all->clear();

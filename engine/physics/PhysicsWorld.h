@@ -41,6 +41,9 @@ public:
     std::vector<RaycastHit> Pick(Vector2 p, uint32_t mask, float belowY, float aboveY, bool downwards);
     std::vector<Collider*> OverlapCircle(Vector2 c, float r, uint32_t mask);
 
+    // See Physics::ShapesVersion; syncs the poses first, as a query would.
+    uint64_t ShapesVersion(uint32_t mask);
+
     void SetIgnore(int a, int b, bool ignore);
     bool Ignored(int a, int b) const;
 
@@ -106,6 +109,11 @@ private:
     bool boundsDirty_ = true;
     Vector2 boundsLo_, boundsHi_;
     int64_t syncedFrame_ = -1;  // frame whose poses queries last pushed
+    uint64_t layerVersion_[32] = {};  // bumped by every change to a collider on the layer
+    void Touch(int layer) {
+        if (layer >= 0 && layer < 32) ++layerVersion_[layer];
+    }
+    void TouchBody(const BodyEntry& e);
     friend class ContactFilterImpl;
 };
 

@@ -3,22 +3,38 @@
 #include "engine/assets/FieldVisitor.h"
 #include "engine/core/Screen.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/InstanceRegistry.h"
 #include "engine/scene/World.h"
 
 namespace nb {
 
+Camera::Camera() {
+    InstanceRegistry<Camera>::Add(this);
+}
+
+Camera::~Camera() {
+    InstanceRegistry<Camera>::Remove(this);
+}
+
 std::vector<Camera*> Camera::allCameras() {
-    std::vector<Camera*> out;
-    for (Camera* c : World::Get().FindObjectsOfType<Camera>())
-        if (c->enabled()) out.push_back(c);
+    std::vector<Camera*> out = InstanceRegistry<Camera>::Active();
+    std::erase_if(out, [](const Camera* c) { return !c->enabled(); });
     return out;
 }
 
 Camera* Camera::main() {
-    auto cams = allCameras();
-    for (Camera* c : cams)
-        if (c->gameObject()->CompareTag("MainCamera")) return c;
-    return cams.empty() ? nullptr : cams.front();
+    // Called every frame (steering, pointer routing): no list is built. The first usable
+    // camera tagged "MainCamera" in creation order, else the first usable one.
+    using Reg = InstanceRegistry<Camera>;
+    Camera* tagged = nullptr;
+    Camera* first = nullptr;
+    for (Camera* c : Reg::all()) {
+        if (!c->enabled() || !Reg::Usable(c)) continue;
+        auto key = Reg::OrderKey(c);
+        if (!first || key < Reg::OrderKey(first)) first = c;
+        if (c->gameObject()->CompareTag("MainCamera") && (!tagged || key < Reg::OrderKey(tagged))) tagged = c;
+    }
+    return tagged ? tagged : first;
 }
 
 int Camera::pixelWidth() const {

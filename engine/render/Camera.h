@@ -48,6 +48,11 @@ public:
     void ViewProjection(float out[16]) const;
 
     void Fields(FieldVisitor& v) override;
+
+    Camera();
+    ~Camera() override;
+    Camera(const Camera&) = delete;
+    Camera& operator=(const Camera&) = delete;
 };
 
 }  // namespace nb

@@ -6,8 +6,17 @@
 #include "engine/assets/FieldVisitor.h"
 #include "engine/core/Random.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/InstanceRegistry.h"
 
 namespace nb {
+
+ParticleSystem::ParticleSystem() {
+    InstanceRegistry<ParticleSystem>::Add(this);
+}
+
+ParticleSystem::~ParticleSystem() {
+    InstanceRegistry<ParticleSystem>::Remove(this);
+}
 
 void ParticleSystem::Awake() {
     if (playOnAwake) Play();

@@ -14,6 +14,11 @@ namespace nb {
 class ParticleSystem : public RenderComponent {
     NB_COMPONENT(ParticleSystem)
 public:
+    ParticleSystem();
+    ~ParticleSystem() override;
+    ParticleSystem(const ParticleSystem&) = delete;
+    ParticleSystem& operator=(const ParticleSystem&) = delete;
+
     struct Particle {
         Vector3 position;
         Vector3 velocity;

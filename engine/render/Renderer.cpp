@@ -20,6 +20,7 @@
 #include "engine/render/SortingGroup.h"
 #include "engine/render/Window.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/InstanceRegistry.h"
 #include "engine/scene/World.h"
 
 namespace nb {
@@ -398,7 +399,9 @@ void Renderer::RenderFrame() {
     State& s = S();
     if (!s.initialized) return;
     // Particles move in headless runs too, so their data stays true for tests and the bot.
-    for (ParticleSystem* p : World::Get().FindObjectsOfType<ParticleSystem>())
+    static std::vector<ParticleSystem*> particles;  // reused: no allocation per frame
+    InstanceRegistry<ParticleSystem>::Active(particles);
+    for (ParticleSystem* p : particles)
         if (p->enabled()) p->Simulate(Time::deltaTime);
     if (s.headless || s.generation == 0) {
         s.screen.Clear();

@@ -70,6 +70,10 @@ public:
         return nullptr;
     }
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    // False once destruction has begun (the object may still be in memory until the frame ends).
+    bool alive() const { return alive_; }
+    // Creation order: scene-wide finds visit objects in ascending sequence.
+    uint64_t sequence() const { return sequence_; }
 
     // Scene-wide finds; they see active objects only, in creation order.
     static GameObject* Find(const std::string& name);

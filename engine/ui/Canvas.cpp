@@ -3,9 +3,18 @@
 #include "engine/assets/FieldVisitor.h"
 #include "engine/core/Screen.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/InstanceRegistry.h"
 #include "engine/ui/CanvasScaler.h"
 
 namespace nb {
+
+Canvas::Canvas() {
+    InstanceRegistry<Canvas>::Add(this);
+}
+
+Canvas::~Canvas() {
+    InstanceRegistry<Canvas>::Remove(this);
+}
 
 void Canvas::Fields(FieldVisitor& v) {
     v("sortingOrder", sortingOrder);

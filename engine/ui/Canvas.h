@@ -21,6 +21,11 @@ public:
     Vector2 referenceSize() const;
     // A canvas nested in another canvas is part of its parent's tree.
     bool isRootCanvas() const;
+
+    Canvas();
+    ~Canvas() override;
+    Canvas(const Canvas&) = delete;
+    Canvas& operator=(const Canvas&) = delete;
 };
 
 }  // namespace nb

@@ -51,8 +51,8 @@ public:
     template <class T>
     void Dispatch(const T& record) {
         static_assert(std::is_base_of_v<IEventParams, T>, "event records derive from IEventParams");
-        const std::string key = EventTypeName<T>();
-        LogPrefix = key;
+        static const std::string key = EventTypeName<T>();  // made once per record type
+        if (EnableDebugLog()) LogPrefix = key;
         EventObserver::Dispatch(key, record);
     }
 

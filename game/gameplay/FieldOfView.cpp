@@ -133,6 +133,18 @@ EdgeInfo FieldOfView::FindEdge(ViewCastInfo minViewCast, ViewCastInfo maxViewCas
 }
 
 void FieldOfView::DrawFieldOfView() {
+    const Transform* t = transform();
+    MeshKey key{viewMesh.get(),  t->position(),       t->rotation(),   t->lossyScale(),
+                Physics::ShapesVersion(obstacleMask), viewRadius,   viewAngle,       meshResolution,
+                edgeDstThreshold,  edgeResolveIterations, obstacleMask};
+    if (built_ && key == builtFor_) return;
+    RebuildFieldOfViewMesh();
+    builtFor_ = key;
+    built_ = viewMesh != nullptr;
+}
+
+void FieldOfView::RebuildFieldOfViewMesh() {
+    ++rebuildCount_;
     lastRayCount_ = 0;
     if (!viewMesh) return;
     // A cone too narrow for one step draws nothing rather than dividing by zero.

@@ -65,14 +65,20 @@ public:
 
     Routine FindTargetsWithDelay(float delay);
     void FindVisibleTargets();
+    // Rebuilds the mesh unless nothing it depends on changed since the last build: the cone's
+    // pose, its fields and the colliders on the obstacle layers.
     void DrawFieldOfView();
+    // Rebuilds the mesh unconditionally.
+    void RebuildFieldOfViewMesh();
     ViewCastInfo ViewCast(float globalAngle) const;
     EdgeInfo FindEdge(ViewCastInfo minViewCast, ViewCastInfo maxViewCast) const;
     // Unit direction (sin a, 0, cos a); a local angle first gets the cone's y rotation added.
     Vector3 DirFromAngle(float angleInDegrees, bool angleIsGlobal) const;
 
-    // Rays the last DrawFieldOfView cast (outline rays plus edge refinements).
+    // Rays the shown mesh was built with (outline rays plus edge refinements).
     int lastRayCount() const { return lastRayCount_; }
+    // Mesh builds so far (a draw that finds nothing changed builds nothing).
+    int rebuildCount() const { return rebuildCount_; }
 
     void Start() override;
     void LateUpdate() override;
@@ -81,4 +87,19 @@ private:
     void SetLightColor(Color c);
     std::vector<Vector3> points_;  // reused between rebuilds
     mutable int lastRayCount_ = 0;
+    // What the current mesh was built from; an equal key means the same rays and mesh.
+    struct MeshKey {
+        const Mesh* mesh = nullptr;
+        Vector3 position{};
+        Quaternion rotation{};
+        Vector3 scale{};
+        uint64_t shapes = 0;
+        float viewRadius = 0, viewAngle = 0, meshResolution = 0, edgeDstThreshold = 0;
+        int edgeResolveIterations = 0;
+        uint32_t obstacleMask = 0;
+        bool operator==(const MeshKey&) const = default;
+    };
+    MeshKey builtFor_;
+    bool built_ = false;
+    int rebuildCount_ = 0;
 };

@@ -1,5 +1,7 @@
 // The vision cone: what it sees (sector, radius, walls) and the fan mesh it draws.
 #include <cmath>
+#include <functional>
+#include <vector>
 
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/MeshRenderer.h"
@@ -198,6 +200,43 @@ TEST_F(FieldOfViewTest, DirFromAngleAddsTheConeYawForLocalAngles) {
     EXPECT_NEAR(global.z, 1, 1e-5f);
     EXPECT_NEAR(local.x, 1, 1e-4f);
     EXPECT_NEAR(local.z, 0, 1e-4f);
+}
+
+// The fan is rebuilt only when something it depends on changed; a stale fan would show the
+// player a cone that no longer matches what the guard sees.
+TEST_F(FieldOfViewTest, FanIsRebuiltOnlyWhenTheGuardTheWallsOrTheFieldsChange) {
+    fov->viewAngle = 90;
+    fov->viewRadius = 5;
+    fov->meshResolution = 0.2f;
+    wall->transform()->SetPosition({0, 0.5f, 3});
+    target->transform()->SetPosition({40, 0, 40});  // out of sight: the guard never turns to it
+    Frames(2);
+    struct Change {
+        const char* what;
+        std::function<void()> apply;
+        bool rebuilds;
+    };
+    const Change changes[] = {
+        {"nothing", [] {}, false},
+        {"the guard moves", [&] { guard->transform()->SetPosition({0.5f, 0, 0}); }, true},
+        {"the guard turns", [&] { guard->transform()->SetRotation(Quaternion::Euler(0, 20, 0)); }, true},
+        {"a wall moves", [&] { wall->transform()->SetPosition({1, 0.5f, 3}); }, true},
+        {"a wall is switched off", [&] { wall->SetActive(false); }, true},
+        {"a wall comes back", [&] { wall->SetActive(true); }, true},
+        {"the radius changes", [&] { fov->viewRadius = 4; }, true},
+        {"a collider off the wall layers moves", [&] { target->transform()->SetPosition({42, 0, 40}); }, false},
+    };
+    for (const Change& c : changes) {
+        c.apply();
+        int before = fov->rebuildCount();
+        Frames(1);
+        EXPECT_EQ(fov->rebuildCount() - before, c.rebuilds ? 1 : 0) << c.what;
+    }
+    // The kept fan is the one a fresh build gives.
+    std::vector<Vector3> kept = fov->viewMesh->vertices;
+    fov->RebuildFieldOfViewMesh();
+    ASSERT_EQ(fov->viewMesh->vertices.size(), kept.size());
+    for (size_t k = 0; k < kept.size(); ++k) EXPECT_EQ(fov->viewMesh->vertices[k], kept[k]) << k;
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "RenderTestSupport.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/World.h"
 
 using namespace nb;
 
@@ -78,6 +79,19 @@ TEST_F(CameraTest, MainIsTheTaggedEnabledCameraElseTheFirst) {
     tagged->SetEnabled(true);
     tagged->gameObject()->SetActive(false);
     EXPECT_EQ(Camera::main(), first);
+}
+
+TEST_F(CameraTest, MainAndAllCamerasFollowCreationOrderAndForgetDestroyedCameras) {
+    Camera* a = MakeCamera({0, 10, 0}, 5, "MainCamera");
+    Camera* b = MakeCamera({0, 10, 0}, 5, "MainCamera");
+    Camera* c = MakeCamera({0, 10, 0}, 5);
+    EXPECT_EQ(Camera::main(), a);  // the first tagged one, not the last made
+    EXPECT_EQ(Camera::allCameras(), (std::vector<Camera*>{a, b, c}));
+    DestroyImmediate(a->gameObject());
+    EXPECT_EQ(Camera::main(), b);
+    EXPECT_EQ(Camera::allCameras(), (std::vector<Camera*>{b, c}));
+    Destroy(b->gameObject());  // destruction begun: no longer a candidate
+    EXPECT_EQ(Camera::main(), c);
 }
 
 }  // namespace
