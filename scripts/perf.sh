@@ -32,13 +32,15 @@ trap 'rm -rf "$work"' EXIT
 pin=""
 command -v taskset >/dev/null && pin="taskset -c 0"
 
-# Runs every *_bench program of a build; writes name,cpu_ns lines to $2.
+# Runs the ratio benchmarks of a build; writes name,cpu_ns lines to $2.
 micro() {
   local dir="$1" out="$2"
   : >"$out"
-  for b in "$dir"/*_bench; do
+  # The benchmarks behind the table's ratios (render_bench needs a GL window; physics_bench
+  # is read on its own).
+  for name in fov_bench game_bench ray_bench; do
+    local b="$dir/$name"
     [ -x "$b" ] || continue
-    case "$(basename "$b")" in render_bench) continue ;; esac  # needs a GL window
     $pin "$b" --benchmark_format=csv --benchmark_min_time=0.3 2>/dev/null |
       awk -F, '/^"BM_/ { gsub(/"/, "", $1); u = $5; gsub(/"/, "", u);
                           f = (u == "us") ? 1e3 : (u == "ms") ? 1e6 : 1; print $1 "," $4 * f }' >>"$out"
