@@ -32,18 +32,14 @@ trap 'rm -rf "$work"' EXIT
 pin=""
 command -v taskset >/dev/null && pin="taskset -c 0"
 
-# Runs the ratio benchmarks of a build; writes name,cpu_ns lines to $2.
+# Runs the ratio benchmarks of a build; writes their JSON reports to $2.NAME.json.
 micro() {
   local dir="$1" out="$2"
-  : >"$out"
   # The benchmarks behind the table's ratios (render_bench needs a GL window; physics_bench
   # is read on its own).
   for name in fov_bench game_bench ray_bench; do
-    local b="$dir/$name"
-    [ -x "$b" ] || continue
-    $pin "$b" --benchmark_format=csv --benchmark_min_time=0.3 2>/dev/null |
-      awk -F, '/^"BM_/ { gsub(/"/, "", $1); u = $5; gsub(/"/, "", u);
-                          f = (u == "us") ? 1e3 : (u == "ms") ? 1e6 : 1; print $1 "," $4 * f }' >>"$out"
+    [ -x "$dir/$name" ] || continue
+    $pin "$dir/$name" --benchmark_format=json --benchmark_min_time=0.3 >"$out.$name.json" 2>/dev/null || true
   done
 }
 
@@ -55,7 +51,8 @@ play() {
     --seed 1 --data-dir "$data" --report "$work/report.json" >/dev/null 2>&1 || true
   local game
   game=$(python3 -c "import json; print(sum(l['seconds'] for l in json.load(open('$work/report.json'))['levels']))" 2>/dev/null || echo 0)
-  read -r wall kib <"$work/time"
+  # The last line: a failed run puts a status line before it.
+  read -r wall kib < <(tail -n1 "$work/time")
   echo "$wall $game $kib" >"$out"
 }
 
@@ -63,8 +60,9 @@ play() {
 window() {
   local dir="$1" out="$2" data
   data=$(mktemp -d -p "$work")
-  /usr/bin/time -f "%e %M" -o "$out" "$dir/nightblade" --size 540x960 --frames 120 --data-dir "$data" \
-    >/dev/null 2>&1 || echo "0 0" >"$out"
+  /usr/bin/time -f "%e %M" -o "$work/wtime" "$dir/nightblade" --size 540x960 --frames 120 --data-dir "$data" \
+    >/dev/null 2>&1 || true
+  tail -n1 "$work/wtime" >"$out"
 }
 
 measure() {
@@ -78,13 +76,19 @@ measure() {
 measure "$after" after
 
 python3 - "$work" "$levels" "${before:+1}" <<'EOF'
-import sys
+import glob, json, sys
 work, levels, have_before = sys.argv[1], sys.argv[2], sys.argv[3] == "1"
 
 def load(tag):
     try:
-        m = dict(l.strip().split(",") for l in open(f"{work}/{tag}.micro") if "," in l)
-        m = {k: float(v) for k, v in m.items()}
+        m = {}
+        units = {"ns": 1, "us": 1e3, "ms": 1e6, "s": 1e9}
+        for f in glob.glob(f"{work}/{tag}.micro.*.json"):
+            try:
+                for r in json.load(open(f))["benchmarks"]:
+                    m[r["name"]] = r["cpu_time"] * units.get(r.get("time_unit", "ns"), 1)
+            except ValueError:
+                pass
         wall, game, kib = (float(x) for x in open(f"{work}/{tag}.play").read().split())
         wwall, wkib = (float(x) for x in open(f"{work}/{tag}.window").read().split())
     except (OSError, ValueError):
