@@ -1,0 +1,16 @@
+// WAV assets, as the audio clip loader reads them from the content folder.
+#include "FuzzSupport.h"
+#include "engine/audio/AudioClip.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    fuzz::QuietEngine();
+    static bool rooted = [] {
+        nb::Resources::PushSearchPath(fuzz::Scratch().string());
+        return true;
+    }();
+    (void)rooted;
+    fuzz::WriteScratch("audio/fuzz_input.wav", data, size);
+    nb::Resources::ClearCache();
+    nb::AudioClip::LoadFromResources("audio/fuzz_input");
+    return 0;
+}
