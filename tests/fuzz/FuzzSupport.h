@@ -46,6 +46,16 @@ inline std::string WriteScratch(const std::string& name, const uint8_t* data, si
     return p.string();
 }
 
+// Makes files written to the scratch folder loadable as resources ("Levels/X" ->
+// <scratch>/Levels/X.json), ahead of the shipped content.
+inline void SearchScratch() {
+    static bool pushed = [] {
+        nb::Resources::PushSearchPath(Scratch().string());
+        return true;
+    }();
+    (void)pushed;
+}
+
 inline void QuietEngine() {
     static bool up = [] {
         setenv("SDL_AUDIODRIVER", "dummy", 0);

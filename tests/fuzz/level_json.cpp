@@ -5,11 +5,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::QuietEngine();
-    static bool rooted = [] {
-        nb::Resources::PushSearchPath(fuzz::Scratch().string());
-        return true;
-    }();
-    (void)rooted;
+    fuzz::SearchScratch();
     fuzz::WriteScratch("Levels/Level_901.json", data, size);
     nb::Resources::ClearCache();
     auto failures = LevelValidator::ValidateLevel("Levels/Level_901");

@@ -4,11 +4,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::QuietEngine();
-    static bool rooted = [] {
-        nb::Resources::PushSearchPath(fuzz::Scratch().string());
-        return true;
-    }();
-    (void)rooted;
+    fuzz::SearchScratch();
     fuzz::WriteScratch("audio/fuzz_input.wav", data, size);
     nb::Resources::ClearCache();
     nb::AudioClip::LoadFromResources("audio/fuzz_input");
