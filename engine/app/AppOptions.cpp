@@ -3,9 +3,6 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
-#include <filesystem>
-
-#include <unistd.h>
 
 #include "engine/device/Clock.h"
 
@@ -28,34 +25,18 @@ bool ToInt(const std::string& s, int64_t& out) {
     out = v;
     return true;
 }
-// A regular file (or a link to one) this process may open for reading.
-bool IsReadableFile(const std::string& path) {
-    std::error_code ec;
-    return std::filesystem::is_regular_file(path, ec) && access(path.c_str(), R_OK) == 0;
-}
-// A path that names no folder and whose folder exists and takes new files.
-bool CanCreateFile(const std::string& path) {
-    std::error_code ec;
-    if (path.empty() || path.back() == '/' || std::filesystem::is_directory(path, ec)) return false;
-    std::filesystem::path parent = std::filesystem::path(path).parent_path();
-    if (parent.empty()) parent = ".";
-    return std::filesystem::is_directory(parent, ec) && access(parent.c_str(), W_OK | X_OK) == 0;
-}
 }  // namespace
 
 std::string AppUsage() {
     return "usage: nightblade [--headless] [--data-dir DIR] [--seed N] [--fixed-dt S]\n"
            "                  [--seconds S | --frames N] [--input FILE] [--dump-state FILE]\n"
            "                  [--screenshot FILE --at SECONDS] [--size WxH] [--content DIR]\n"
-           "                  [--autoplay [--levels A-B | --continue] [--report FILE.json]]\n"
-           "                  [--demo render|ui] [--fps N] [--safe-area LEFT,TOP,RIGHT,BOTTOM]\n"
-           "                  [--date YYYY-MM-DD] [--verbose]\n"
+           "                  [--autoplay [--levels A-B] [--report FILE.json]] [--demo render|ui]\n"
+           "                  [--fps N] [--safe-area LEFT,TOP,RIGHT,BOTTOM] [--date YYYY-MM-DD]\n"
+           "                  [--verbose]\n"
            "       nightblade prefs dump | get KEY | set KEY VALUE | delete KEY | reset [--data-dir DIR]\n"
            "       nightblade validate [PATH]\n"
-           "       nightblade render-level N --out FILE.png\n"
-           "--autoplay plays on its own in-memory save unless --data-dir is given; --continue plays\n"
-           "on from the progress stored there instead of writing a starting save. Exit status 3: the\n"
-           "run's progress could not be saved.\n";
+           "       nightblade render-level N --out FILE.png\n";
 }
 
 bool ParseAppOptions(const std::vector<std::string>& args, AppOptions& o, std::string& error) {
@@ -75,8 +56,6 @@ bool ParseAppOptions(const std::vector<std::string>& args, AppOptions& o, std::s
             o.headless = true;
         } else if (a == "--autoplay") {
             o.autoplay = true;
-        } else if (a == "--continue") {
-            o.continueSave = true;
         } else if (a == "--verbose") {
             o.verbose = true;
         } else if (a == "--date") {
@@ -97,27 +76,21 @@ bool ParseAppOptions(const std::vector<std::string>& args, AppOptions& o, std::s
             o.seedSet = true;
         } else if (a == "--fixed-dt") {
             if (!value(v)) return false;
-            // Below a tenth of a millisecond the run clock stops advancing in a long run.
-            if (!ToDouble(v, o.fixedDt) || o.fixedDt < kMinFixedDt || o.fixedDt > 1)
-                return error = "--fixed-dt needs seconds between 0.0001 and 1, not '" + v + "'", false;
+            if (!ToDouble(v, o.fixedDt) || o.fixedDt <= 0 || o.fixedDt > 1)
+                return error = "--fixed-dt needs seconds between 0 and 1, not '" + v + "'", false;
         } else if (a == "--seconds") {
             if (!value(v)) return false;
-            if (!ToDouble(v, o.seconds) || o.seconds < 0 || o.seconds > kMaxSeconds)
-                return error = "--seconds needs a number of seconds from 0 to 1000000, not '" + v + "'", false;
+            if (!ToDouble(v, o.seconds) || o.seconds < 0)
+                return error = "--seconds needs a number of seconds, not '" + v + "'", false;
             hasSeconds = true;
         } else if (a == "--frames") {
             if (!value(v)) return false;
-            if (!ToInt(v, o.frames) || o.frames < 0 || o.frames > kMaxFrames)
-                return error = "--frames needs a whole number from 0 to 100000000, not '" + v + "'", false;
+            if (!ToInt(v, o.frames) || o.frames < 0) return error = "--frames needs a whole number, not '" + v + "'", false;
             hasFrames = true;
         } else if (a == "--input") {
             if (!value(o.inputFile)) return false;
-            if (!IsReadableFile(o.inputFile))
-                return error = "--input needs a readable script file, not '" + o.inputFile + "'", false;
         } else if (a == "--dump-state") {
             if (!value(o.dumpState)) return false;
-            if (!CanCreateFile(o.dumpState))
-                return error = "--dump-state needs a file in an existing folder, not '" + o.dumpState + "'", false;
         } else if (a == "--screenshot") {
             if (!value(o.screenshot)) return false;
         } else if (a == "--at") {
@@ -175,9 +148,6 @@ bool ParseAppOptions(const std::vector<std::string>& args, AppOptions& o, std::s
     if (hasAt && o.screenshot.empty()) return error = "--at goes with --screenshot", false;
     if (!o.levels.empty() && !o.autoplay) return error = "--levels goes with --autoplay", false;
     if (!o.report.empty() && !o.autoplay) return error = "--report goes with --autoplay", false;
-    if (o.continueSave && !o.autoplay) return error = "--continue goes with --autoplay", false;
-    if (o.continueSave && !o.levels.empty()) return error = "give --levels or --continue, not both", false;
-    if (o.continueSave && o.dataDir.empty()) return error = "--continue needs --data-dir", false;
     return true;
 }
 

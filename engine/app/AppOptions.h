@@ -7,12 +7,6 @@
 
 namespace nb {
 
-// Limits of the run-length options: below kMinFixedDt the run clock stops advancing, and past
-// the others a run would outlast any machine it runs on.
-inline constexpr double kMinFixedDt = 1e-4;
-inline constexpr double kMaxSeconds = 1e6;
-inline constexpr int64_t kMaxFrames = 100'000'000;
-
 struct AppOptions {
     bool headless = false;
     std::string dataDir;          // empty: the platform's data folder
@@ -32,7 +26,6 @@ struct AppOptions {
     bool autoplay = false;
     std::string levels;           // "A-B" for the autoplay bot
     std::string report;           // the autoplay bot's per-level telemetry, JSON
-    bool continueSave = false;    // the bot plays on from the stored progress (needs dataDir)
     bool verbose = false;
     double fps = 0;               // windowed frame-rate cap; 0: the display's rate, 60 without vsync
     int safeArea[4] = {0, 0, 0, 0};  // insets in pixels: left, top, right, bottom (--safe-area)

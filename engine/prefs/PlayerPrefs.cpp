@@ -26,20 +26,14 @@ void PlayerPrefs::Open(const std::string& dataDir) {
 void PlayerPrefs::OpenInMemory() {
     Store().OpenInMemory();
 }
-bool PlayerPrefs::Close() {
-    return Store().Close();
+void PlayerPrefs::Close() {
+    Store().Close();
 }
 bool PlayerPrefs::IsOpen() {
     return Store().IsOpen();
 }
 bool PlayerPrefs::InMemory() {
     return Store().InMemory();
-}
-PrefsStore::Problem PlayerPrefs::Problem() {
-    return Store().problem();
-}
-void PlayerPrefs::RetryPending() {
-    Store().RetryPending();
 }
 
 int PlayerPrefs::GetInt(const std::string& key, int defaultValue) {
