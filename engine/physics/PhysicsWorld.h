@@ -1,6 +1,7 @@
 // Internal to engine/physics: owns the Box2D world, one body per collider-owning object,
-// the trigger pairs, and the frame system that steps it all. Game code uses Physics,
-// the colliders and Rigidbody instead.
+// the trigger pairs, and the frame system that steps it all. Bodies, poses and the step are in
+// PhysicsWorld.cpp, trigger pairs and their delivery in PhysicsTriggers.cpp, queries in
+// PhysicsQueries.cpp. Game code uses Physics, the colliders and Rigidbody instead.
 #pragma once
 
 #include <cstdint>
@@ -88,7 +89,10 @@ private:
     void SyncPoses();
     void SyncForQuery();
     void WriteBack();
+    // Trigger pairs (PhysicsTriggers.cpp).
     std::map<PairKey, Pair> FindTriggerPairs();
+    void DeliverTriggerEvents();  // Enter/Stay/Exit of this step, after Box2D has finished
+    void EndContacts(Collider* c);  // a collider leaves: Exit to whoever is still there
     void Deliver(int kind, Collider* self, Collider* other);
     bool Overlap(const ColliderEntry& a, const ColliderEntry& b) const;
     // Length a ray from `origin` needs to cross every collider (an infinite ray is clamped to it).
