@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "GameFixture.h"
+#include "tests/game/GameFixture.h"
 #include "engine/assets/Json.h"
 #include "engine/assets/Prefab.h"
 #include "engine/nav/NavMesh.h"

@@ -4,7 +4,7 @@
 #include <set>
 #include <sstream>
 
-#include "GameFixture.h"
+#include "tests/game/GameFixture.h"
 #include "engine/assets/ContentFiles.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/render/Font.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "AudioFixture.h"
-#include "LogCapture.h"
+#include "tests/engine/LogCapture.h"
 #include "engine/audio/AudioListener.h"
 
 using namespace nb;

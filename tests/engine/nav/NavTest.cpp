@@ -1,0 +1,171 @@
+#include <cmath>
+
+#include "tests/engine/physics/PhysicsTestUtil.h"
+#include "engine/nav/NavMesh.h"
+#include "engine/nav/NavMeshAgent.h"
+#include "engine/physics/PlanarMath.h"
+#include "engine/scene/Layers.h"
+
+using namespace nb;
+
+namespace {
+
+// A 20 × 20 floor with a wall across the middle (x -6..6 at z 0, 1 thick).
+class NavTest : public nbtest::PhysicsTest {
+protected:
+    void SetUp() override {
+        PhysicsTest::SetUp();
+        Box("ground", {0, -0.1f, 0}, {20, 0.2f, 20})->tag = "Ground";
+        Box("wall", {0, 1, 0}, {12, 2, 1}, false, Layers::Obstacle)->tag = "Obstacle";
+        ASSERT_TRUE(NavMesh::BuildFromScene(0.5f));
+    }
+    NavMeshAgent* Agent(Vector3 at) {
+        auto* go = GameObject::Create("agent");
+        go->transform()->SetPosition(at);
+        auto* a = go->AddComponent<NavMeshAgent>();
+        a->speed = 4;
+        a->acceleration = 40;
+        return a;
+    }
+    static bool InsideWall(Vector3 p) { return std::fabs(p.x) < 6.0f && std::fabs(p.z) < 0.5f; }
+};
+
+TEST_F(NavTest, AnAgentWalksAroundAWallUntilItsRemainingDistanceIsTheStoppingDistance) {
+    NavMeshAgent* a = Agent({0, 0, -5});
+    a->stoppingDistance = 0.5f;
+    ASSERT_TRUE(a->SetDestination({0, 0, 5}));
+    EXPECT_TRUE(a->hasPath());
+    ASSERT_GE(a->pathCorners().size(), 3u);  // around an end of the wall, not straight through
+    float start = a->remainingDistance();
+    EXPECT_GT(start, 13.0f);  // the straight line would be 10
+    float last = start;
+    int frames = 0;
+    bool crossed = false;
+    while (frames < 600 && a->remainingDistance() > a->stoppingDistance) {
+        World::Get().Frame(0.02f);
+        ++frames;
+        crossed |= InsideWall(a->transform()->position());
+        EXPECT_LE(a->remainingDistance(), last + 0.05f);
+        last = a->remainingDistance();
+    }
+    EXPECT_FALSE(crossed);
+    EXPECT_LT(frames, 600);
+    EXPECT_LE(a->remainingDistance(), 0.5f + 1e-4f);
+    Vector3 p = a->transform()->position();
+    EXPECT_NEAR(Vector3::Distance({p.x, 0, p.z}, {0, 0, 5}), 0.5f, 0.15f);
+    EXPECT_FLOAT_EQ(p.y, 0.0f);  // the transform's height is kept
+    Steps(5);
+    EXPECT_LT(a->velocity().magnitude(), 1e-3f);  // stopped at the stopping distance
+}
+
+TEST_F(NavTest, IsStoppedHaltsTheAgentAndKeepsItsPath) {
+    NavMeshAgent* a = Agent({-8, 0, -5});
+    ASSERT_TRUE(a->SetDestination({-8, 0, 5}));
+    Steps(20);
+    a->SetIsStopped(true);
+    Vector3 held = a->transform()->position();
+    Steps(20);
+    EXPECT_EQ(a->transform()->position(), held);
+    EXPECT_EQ(a->velocity(), Vector3::zero());
+    EXPECT_TRUE(a->hasPath());
+    EXPECT_GT(a->remainingDistance(), 1.0f);
+    a->SetIsStopped(false);
+    Steps(20);
+    EXPECT_GT(a->transform()->position().z, held.z + 1.0f);
+}
+
+TEST_F(NavTest, ASpeedChangeTakesEffectAtTheNextUpdate) {
+    NavMeshAgent* a = Agent({-8, 0, -8});
+    ASSERT_TRUE(a->SetDestination({-8, 0, 8}));
+    Steps(15);
+    EXPECT_NEAR(a->velocity().magnitude(), 4.0f, 0.2f);
+    a->speed = 1.5f;
+    Steps(10);
+    EXPECT_NEAR(a->velocity().magnitude(), 1.5f, 0.1f);
+}
+
+TEST_F(NavTest, TheBodyTurnsTowardsItsMotionAtAngularSpeed) {
+    NavMeshAgent* a = Agent({-8, 0, 5});  // facing +z, walking towards +x
+    a->angularSpeed = 90;
+    ASSERT_TRUE(a->SetDestination({8, 0, 5}));
+    Steps(10);  // 0.2 s at 90°/s
+    EXPECT_NEAR(planar::YawDegrees(a->transform()->rotation()), 18.0f, 1.0f);
+    Steps(60);
+    EXPECT_NEAR(planar::YawDegrees(a->transform()->rotation()), 90.0f, 1.0f);
+}
+
+TEST_F(NavTest, AnAgentFollowsItsTransformWhenSomethingElseMovesIt) {
+    NavMeshAgent* a = Agent({-8, 0, -8});
+    ASSERT_TRUE(a->SetDestination({-8, 0, 8}));
+    Steps(5);
+    a->transform()->SetPosition({8, 0, -8});  // a teleport
+    Steps(5);
+    EXPECT_GT(a->transform()->position().x, 7.5f);
+    EXPECT_GT(a->transform()->position().z, -8.0f);  // walking on from the new spot
+}
+
+TEST_F(NavTest, AnInactiveAgentRefusesDestinations) {
+    NavMeshAgent* a = Agent({-8, 0, -8});
+    a->gameObject()->SetActive(false);
+    EXPECT_FALSE(a->SetDestination({-8, 0, 8}));
+    EXPECT_FALSE(a->hasPath());
+    a->gameObject()->SetActive(true);
+    EXPECT_TRUE(a->SetDestination({-8, 0, 8}));
+}
+
+TEST_F(NavTest, ADestinationOffTheMeshGoesToTheNearestPointOnIt) {
+    NavMeshAgent* a = Agent({-8, 0, -8});
+    ASSERT_TRUE(a->SetDestination({0, 0, 0.2f}));            // inside the wall
+    EXPECT_NEAR(std::fabs(a->destination().z), 1.0f, 0.3f);  // wall face 0.5 + radius 0.5
+    NavMeshHit hit;
+    ASSERT_TRUE(NavMesh::SamplePosition({30, 0, 0}, hit, 25));
+    EXPECT_NEAR(hit.position.x, 9.5f, 0.3f);  // the floor's rim less the radius
+    EXPECT_FALSE(NavMesh::SamplePosition({30, 0, 0}, hit, 5));
+}
+
+TEST_F(NavTest, ReachingTheEndClearsThePath) {
+    NavMeshAgent* a = Agent({-8, 0, -8});
+    ASSERT_TRUE(a->SetDestination({-8, 0, -6}));
+    Steps(150);
+    EXPECT_FALSE(a->hasPath());
+    EXPECT_FLOAT_EQ(a->remainingDistance(), 0.0f);
+    EXPECT_NEAR(a->transform()->position().z, -6.0f, 0.06f);
+}
+
+TEST_F(NavTest, BakesAreCachedByGeometry) {
+    int before = NavMesh::bakeCount();
+    auto again = NavMesh::BuildFromScene(0.5f);
+    EXPECT_EQ(NavMesh::bakeCount(), before);
+    EXPECT_EQ(again.get(), NavMesh::active());
+    GameObject::Find("wall")->transform()->SetPosition({0, 1, 3});
+    NavMesh::BuildFromScene(0.5f);
+    EXPECT_EQ(NavMesh::bakeCount(), before + 1);
+}
+
+TEST_F(NavTest, AStaleMeshIsRebuiltWhenANewLevelArrives) {
+    DestroyImmediate(GameObject::Find("ground"));
+    DestroyImmediate(GameObject::Find("wall"));
+    Box("ground2", {50, -0.1f, 0}, {10, 0.2f, 10})->tag = "Ground";
+    NavMeshAgent* a = Agent({50, 0, 0});
+    ASSERT_TRUE(a->SetDestination({53, 0, 3}));
+    EXPECT_GT(NavMesh::active()->floorY(), -0.01f);
+    Steps(100);
+    EXPECT_NEAR(a->transform()->position().x, 53.0f, 0.1f);
+}
+
+TEST(NavBake, AFloorWithNoRoomLeftFailsWithAReason) {
+    World::Reset();
+    std::vector<std::string> errors;
+    Debug::SetEchoToStderr(false);
+    int id = Debug::AddListener([&](LogType t, const std::string& m, const std::string&) {
+        if (t == LogType::Error) errors.push_back(m);
+    });
+    auto mesh = NavMesh::Bake({NavMesh::Box::Axis({0, 0, 0}, {0.6f, 0.1f, 0.6f})}, {}, 0.5f);
+    EXPECT_EQ(mesh, nullptr);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("NavMesh bake failed"), std::string::npos);
+    Debug::RemoveListener(id);
+    Debug::SetEchoToStderr(true);
+}
+
+}  // namespace

@@ -1,0 +1,105 @@
+// Draws the stand-in ads as a player sees them through offscreen GL: the banner under a level
+// in play, the rewarded video's placeholder with its countdown, and the toast after closing it
+// early. Writes test-output/shots/ads_*.png (build folder) for a person to look at and checks the pixels that matter.
+#include <filesystem>
+
+#include "tests/game/HomeScreenFixture.h"
+#include "engine/device/Toast.h"
+#include "engine/render/Window.h"
+#include "engine/services/AdScreen.h"
+#include "engine/ui/ToastOverlay.h"
+
+using namespace nb;
+
+namespace {
+class AdsScreenshots : public nbtest::HomeScreenFixture {
+protected:
+    void SetUp() override {
+        HomeScreenFixture::SetUp();
+        UISystem::Uninstall();
+        Renderer::Shutdown();
+        if (!Window::isOpen()) {
+            WindowDesc desc;
+            desc.width = 540;
+            desc.height = 960;
+            desc.hidden = true;
+            desc.vsync = false;
+            std::string err;
+            if (!Window::Open(desc, &err)) GTEST_SKIP() << "no GL here: " << err;
+        }
+        std::string err;
+        if (!Renderer::Init(false, &err)) GTEST_SKIP() << "no GL here: " << err;
+        Window::RefreshSize();
+        Screen::width = Window::drawableWidth();
+        Screen::height = Window::drawableHeight();
+        UISystem::Install();
+        dir_ = std::string(NB_TEST_OUTPUT_DIR) + "/shots/";
+        std::filesystem::create_directories(dir_);
+        Toast::Clear();
+    }
+    // Draws a frame, keeps its pixels and writes them as a PNG.
+    std::vector<uint8_t> Shoot(const std::string& name) {
+        Frames(1);
+        auto px = Window::ReadPixels();
+        Window::SavePNG(dir_ + name + ".png");
+        return px;
+    }
+    Color At(const std::vector<uint8_t>& px, Vector2 p) const {
+        int w = Screen::width, h = Screen::height;
+        int x = std::clamp(static_cast<int>(p.x), 0, w - 1), y = std::clamp(static_cast<int>(p.y), 0, h - 1);
+        const uint8_t* q = &px[(static_cast<size_t>(h - 1 - y) * w + x) * 4];
+        return {q[0] / 255.0f, q[1] / 255.0f, q[2] / 255.0f, 1};
+    }
+    // A press on the placeholder's close button, as a finger gives it.
+    void PressClose() {
+        Rect r = AdScreen::CloseButtonRect(Screen::width, Screen::height);
+        Input::BeginFrame();
+        Input::SetPointer(true, r.center());
+        World::Get().Frame(1.0f / 60.0f);
+        Input::BeginFrame();
+        Input::SetPointer(false, r.center());
+        Frames(2);
+    }
+    std::string dir_;
+};
+}  // namespace
+
+TEST_F(AdsScreenshots, BannerInPlayRewardedCountdownAndToast) {
+    SaveData::SetLevelUnlocked(3);
+    SaveData::SetGem(100);
+    ASSERT_TRUE(StartAtHome());
+    Seconds(7.0f, 0.1f);  // the networks start; MAX's first banner is handed the bottom of the screen
+    ASSERT_TRUE(Click("HomePanel/buttonPlay"));
+    Seconds(0.5f);
+    auto banners = AdScreen::Banners();
+    ASSERT_EQ(banners.size(), 1u);
+    Rect bannerRect = AdScreen::BannerRect(banners[0], Screen::width, Screen::height);
+    auto play = Shoot("ads_banner_in_play");
+    Color banner = At(play, bannerRect.center() + Vector2{bannerRect.width * 0.45f, 0});
+    EXPECT_GT(banner.r, 0.85f) << "the banner's light ground at the bottom of the screen";
+
+    WinLevel(30);
+    Seconds(0.2f);
+    ASSERT_TRUE(AdScreen::Current()) << "the level's end brings an interstitial";
+    EXPECT_EQ(AdScreen::Current()->kind, AdKind::Interstitial);
+    PressClose();
+    Seconds(2.0f);
+    ASSERT_TRUE(Click("ResultPanel/winContent/buttonCollectX2"));
+    Seconds(1.2f);
+    ASSERT_TRUE(AdScreen::Current());
+    auto ad = Shoot("ads_rewarded_countdown");
+    Rect close = AdScreen::CloseButtonRect(Screen::width, Screen::height);
+    EXPECT_GT(At(ad, {close.x + 3, close.y + 3}).g, 0.8f) << "the close button";
+    EXPECT_LT(At(ad, {Screen::width * 0.05f, Screen::height * 0.5f}).g, 0.2f) << "the ad covers the game";
+
+    // Close early: nothing is paid and a toast says so.
+    PressClose();
+    Seconds(0.5f);
+    ASSERT_TRUE(Toast::Current());
+    EXPECT_EQ(Toast::Current()->text, "Video closed early: no reward");
+    auto toast = Shoot("ads_toast");
+    int size = ToastOverlay::FontSizeFor(Screen::height);
+    Vector2 inBox{Screen::width * 0.5f - Screen::width * 0.3f, Screen::height * 0.14f + size * 0.3f};
+    EXPECT_LT(At(toast, inBox).r, 0.3f) << "the toast's dark box";
+    EXPECT_TRUE(errors.empty()) << Joined(errors);
+}

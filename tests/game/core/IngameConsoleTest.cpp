@@ -1,0 +1,118 @@
+// The in-game console: what it records and lists, and how taps open it.
+#include <thread>
+
+#include "tests/game/GameFixture.h"
+#include "game/core/IngameConsole.h"
+
+using namespace nb;
+
+namespace {
+class ConsoleTest : public nbtest::GameFixture {
+protected:
+    void SetUp() override {
+        GameFixture::SetUp();
+        console = IngameConsole::Instance();
+        ASSERT_TRUE(console);
+        console->ClearLog();
+    }
+    // One frame in which the finger goes up.
+    void Tap() {
+        Input::BeginFrame();
+        Input::SetPointer(true, {500, 500});
+        World::Get().Frame(1.0f / 60.0f);
+        Input::BeginFrame();
+        Input::SetPointer(false, {500, 500});
+        World::Get().Frame(1.0f / 60.0f);
+    }
+    std::vector<std::string> Listed() const {
+        std::vector<std::string> out;
+        const auto lines = console->Lines();
+        for (size_t i : console->ListedLines()) out.push_back(lines[i].message);
+        return out;
+    }
+    IngameConsole* console = nullptr;
+};
+}  // namespace
+
+TEST_F(ConsoleTest, FiveQuickTapsOpenItAndALateFifthStartsANewSeries) {
+    for (float t : {1.0f, 1.1f, 1.2f, 1.3f}) console->CountTap(t);
+    console->CountTap(1.6f);  // 0.3 s after the fourth
+    EXPECT_FALSE(console->show);
+    EXPECT_EQ(console->clickCount, 1);
+    for (float t : {1.7f, 1.8f, 1.9f}) console->CountTap(t);
+    EXPECT_FALSE(console->show);
+    console->CountTap(2.0f);
+    EXPECT_TRUE(console->show) << "the late tap and four quick ones make five";
+    EXPECT_EQ(console->clickCount, 0);
+
+    // Through the pointer: frames at 60 per second put taps well inside 0.2 s of each other.
+    console->show = false;
+    console->clickCount = 0;
+    console->finishTime = 3.4e38f;
+    for (int i = 0; i < 4; ++i) Tap();
+    EXPECT_FALSE(console->show);
+    Tap();
+    EXPECT_TRUE(console->show);
+    Frames(3);  // the window draws without trouble in both modes
+    console->ShowFullScreen();
+    console->screenFulling = true;
+    Frames(3);
+    EXPECT_TRUE(errors.empty()) << Joined(errors);
+}
+
+TEST_F(ConsoleTest, WarningsAreCountedButNotListedUntilTheirFilterIsOn) {
+    Debug::Log("plain");
+    Debug::LogWarning("careful");
+    Debug::LogError("broken");
+    Debug::LogAssertion("assert");
+    EXPECT_EQ(console->normalLogCount, 1);
+    EXPECT_EQ(console->warningLogCount, 1);
+    EXPECT_EQ(console->errorLogCount, 2);
+    EXPECT_EQ(Listed(), (std::vector<std::string>{"plain", "broken", "assert"}));
+    console->showWarning = true;
+    console->showError = false;
+    EXPECT_EQ(Listed(), (std::vector<std::string>{"plain", "careful"}));
+    EXPECT_EQ(console->Lines()[2].type, LogType::Error);
+    EXPECT_EQ(console->Lines()[0].time.size(), 8u) << console->Lines()[0].time;
+    console->ClearLog();
+    EXPECT_TRUE(console->Lines().empty());
+    EXPECT_EQ(console->errorLogCount, 0);
+}
+
+TEST_F(ConsoleTest, CollapseListsARunOfEqualLinesOnceAndKeepsTheRest) {
+    for (const char* m : {"a", "same", "same", "same", "b", "same"}) Debug::Log(m);
+    EXPECT_EQ(Listed().size(), 6u);
+    console->collapse = true;
+    EXPECT_EQ(Listed(), (std::vector<std::string>{"a", "same", "b", "same"}));
+    const auto listed = console->ListedLines();
+    EXPECT_EQ(listed[1], 3u) << "the last of the run stands for it";
+}
+
+TEST_F(ConsoleTest, LinesFromOtherThreadsAreAllRecorded) {
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([t] {
+            for (int i = 0; i < 200; ++i)
+                Debug::Log("worker " + std::to_string(t) + " line " + std::to_string(i));
+        });
+    for (auto& th : threads) th.join();
+    Frames(1);  // lines from other threads are taken in on the next frame
+    EXPECT_EQ(console->normalLogCount, 800);
+    EXPECT_EQ(console->Lines().size(), 800u);
+}
+
+TEST_F(ConsoleTest, ShowMinimizesAtTheTopRightAndFullScreenKeepsTheMargin) {
+    Screen::width = 1080;
+    Screen::height = 1920;
+    console->Show();
+    EXPECT_TRUE(console->show);
+    EXPECT_EQ(console->guiFontSize, 25);  // 17 × 1080 / 720, truncated
+    EXPECT_FLOAT_EQ(console->windowRect.x, 960);
+    EXPECT_FLOAT_EQ(console->windowRect.y, 20);
+    EXPECT_FLOAT_EQ(console->windowRect.width, 100);
+    console->ShowFullScreen();
+    EXPECT_FLOAT_EQ(console->windowRect.width, 1040);
+    EXPECT_FLOAT_EQ(console->windowRect.height, 1880);
+    console->Hide();
+    EXPECT_FALSE(console->show);
+}

@@ -1,0 +1,92 @@
+// Real frames under GL (SDL_VIDEODRIVER=offscreen): a fog level is dark except for the clear
+// circle around the player, and the first tutorial level shows its hint. Each test writes its
+// frame as a PNG into the working folder for a look; it skips when no GL ES context exists.
+#include <filesystem>
+
+#include "tests/game/GameFixture.h"
+#include "engine/core/Screen.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Shader.h"
+#include "engine/render/Window.h"
+#include "game/gameplay/GameController.h"
+
+using namespace nb;
+
+namespace {
+
+class FogViewScreenshotTest : public nbtest::GameFixture {
+protected:
+    void SetUp() override {
+        GameFixture::SetUp();
+        Renderer::Shutdown();
+        WindowDesc d;
+        d.width = 540;
+        d.height = 960;
+        d.hidden = true;
+        d.vsync = false;
+        // One window for the process, as the renderer tests do: the GL driver is loaded once.
+        static std::string openError;
+        static bool tried = false;
+        if (!tried) {
+            tried = true;
+            if (!Window::Open(d, &openError) && openError.empty()) openError = "window failed";
+        }
+        if (!openError.empty()) GTEST_SKIP() << "no GL ES context: " << openError;
+        std::string err;
+        if (!Renderer::Init(false, &err)) GTEST_SKIP() << "renderer init failed: " << err;
+        Window::RefreshSize();
+    }
+    void TearDown() override {
+        Resources::PopSearchPath();
+        GameFixture::TearDown();  // shuts the renderer down; the window stays for the next test
+    }
+    void StartLevel(const char* area) {
+        Resources::PushSearchPath(std::string(NB_SOURCE_DIR "/tests/fixtures/") + area);
+        // The level's managers only: no screens over the level in these frames.
+        for (const char* m : {"Prefabs/Managers/AudioManager", "Prefabs/Managers/FollowPlayer"}) {
+            auto prefab = Resources::Load<Prefab>(m);
+            ASSERT_TRUE(prefab) << m;
+            Instantiate(*prefab);
+        }
+        GameObject::Create("GameController")->AddComponent<GameController>();
+        Frames(1);
+        GameController::Instance()->SpawnLevel(area == std::string("camera") ? 1 : 0);
+    }
+    // Luma of a screen pixel (origin bottom-left) of the last frame.
+    float LumaAt(const std::vector<uint8_t>& rgba, Vector2 p) const {
+        const int w = Window::drawableWidth(), h = Window::drawableHeight();
+        const int x = Mathf::Clamp(static_cast<int>(p.x), 0, w - 1), y = Mathf::Clamp(static_cast<int>(p.y), 0, h - 1);
+        const uint8_t* px = &rgba[(static_cast<size_t>(h - 1 - y) * w + x) * 4];
+        return (0.299f * px[0] + 0.587f * px[1] + 0.114f * px[2]) / 255.0f;
+    }
+};
+
+TEST_F(FogViewScreenshotTest, AFogLevelIsDarkOutsideTheClearCircleAroundThePlayer) {
+    StartLevel("camera");  // Level_002: a fog level
+    Seconds(2.0f);
+    EXPECT_EQ(Shader::GetGlobalFloat("_FogAmount"), 0.0f) << "no fog before the mask is out";
+    Seconds(2.0f);  // ActiveFog at 0.15 s, the mask out 3 s later, shrunk 0.25 s after that
+    ASSERT_EQ(Shader::GetGlobalFloat("_FogAmount"), 1.0f);
+    Frames(1);
+    ASSERT_TRUE(Window::SavePNG("fog_level.png"));
+    const std::vector<uint8_t> rgba = Window::ReadPixels();
+    GameObject* body = GameObject::FindGameObjectWithTag("Player");
+    ASSERT_TRUE(body);
+    const Vector3 s = Camera::main()->WorldToScreenPoint(body->transform()->position());
+    const Vector3 far = Camera::main()->WorldToScreenPoint(body->transform()->position() + Vector3{0, 0, 5.5f});
+    const float inside = LumaAt(rgba, {s.x + 20, s.y - 20});
+    const float outside = LumaAt(rgba, {far.x, far.y});
+    EXPECT_GT(inside, 0.2f);
+    EXPECT_LT(outside, 0.12f);
+    EXPECT_GT(inside, outside * 3.0f);
+}
+
+TEST_F(FogViewScreenshotTest, TheFirstTutorialLevelShowsItsHint) {
+    StartLevel("tutorial");
+    Seconds(1.2f);
+    Frames(1);
+    ASSERT_TRUE(Window::SavePNG("tutorial_level.png"));
+    EXPECT_GT(Renderer::lastFrameStats().drawCalls, 0);
+}
+
+}  // namespace

@@ -1,0 +1,50 @@
+// Renders the home screen, a won result and a lost result with its countdown through offscreen
+// GL at the phone's reference size and at the desktop window's size, and writes them to
+// test-output/shots/ in the build folder for a person to look at. A process renders one size
+// (the first it meets).
+#include "tests/game/ScreenshotFixture.h"
+
+using namespace nb;
+
+namespace {
+class HomeScreenshots : public nbtest::ScreenshotFixture, public ::testing::WithParamInterface<Vector2> {
+protected:
+    void SetUp() override {
+        ScreenshotFixture::SetUp();
+        OpenWindow(static_cast<int>(GetParam().x), static_cast<int>(GetParam().y));
+    }
+};
+}  // namespace
+
+TEST_P(HomeScreenshots, HomeWonAndLost) {
+    SaveData::SetLevelUnlocked(3);
+    SaveData::SetGem(3250);
+    SaveData::SetKey(1);
+    ASSERT_TRUE(StartAtHome());
+    ASSERT_TRUE(Click("HomePanel/topBar/buttonSetting"));
+    Seconds(0.4f);
+    EXPECT_TRUE(Shoot("home"));
+
+    ASSERT_TRUE(Click("HomePanel/buttonPlay"));
+    Frames(1);
+    GC()->SetTempKeyInLevel(1);
+    WinLevel(120);
+    Seconds(2.2f);
+    EXPECT_TRUE(Shoot("result_won"));
+    ASSERT_TRUE(Click("ResultPanel/winContent/buttonCollect"));
+    Seconds(1.2f);
+
+    ASSERT_TRUE(Click("HomePanel/buttonPlay"));
+    Frames(1);
+    GC()->SetTempGemInLevel(45);
+    LoseLevel();
+    Seconds(2.3f);
+    EXPECT_TRUE(Shoot("result_lost"));
+    EXPECT_TRUE(errors.empty()) << Joined(errors);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, HomeScreenshots, ::testing::Values(Vector2{1080, 1920}, Vector2{540, 960}),
+                         [](const auto& info) {
+                             return std::to_string(static_cast<int>(info.param.x)) + "x" +
+                                    std::to_string(static_cast<int>(info.param.y));
+                         });
