@@ -19,8 +19,7 @@ void ButtonBase::OnEnable() {
 void ButtonBase::OnPointerDown(PointerEventData&) {
     pointerDown = true;
     if (!interactable) return;
-    StopRoutine(press_);
-    press_ = StartRoutine(IEPress());
+    press_.Press(*this, originScale, clickScale);
 }
 
 void ButtonBase::OnPointerUp(PointerEventData&) {
@@ -30,9 +29,7 @@ void ButtonBase::OnPointerUp(PointerEventData&) {
         InvokeOnClick();
     }
     pointerDown = false;
-    StopRoutine(press_);
-    press_ = {};
-    transform()->SetLocalScale(originScale);
+    press_.Release(*this, originScale);
 }
 
 void ButtonBase::SetState(bool enable) {
@@ -52,18 +49,4 @@ void ButtonBase::AddListener(const EventHandler<>& action, bool resetAll) {
     else
         std::erase_if(onClick, [&](const EventHandler<>& h) { return h.code() == action.code(); });
     onClick.push_back(action);
-}
-
-// Shrinks from originScale to originScale × clickScale over ZoomInTime on the game clock.
-Routine ButtonBase::IEPress() {
-    float elapsed = 0.0f;
-    const Vector3 from = originScale;
-    const Vector3 to = originScale * clickScale;
-    while (true) {
-        elapsed += Time::deltaTime;
-        const float k = std::min(elapsed / ZoomInTime, 1.0f);
-        transform()->SetLocalScale(from + (to - from) * k);
-        if (elapsed >= ZoomInTime) co_return;
-        co_await NextFrame{};
-    }
 }

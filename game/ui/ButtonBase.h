@@ -5,13 +5,11 @@
 #include "engine/ui/PointerHandlers.h"
 #include "game/Engine.h"
 #include "game/core/EventHandler.h"
+#include "game/ui/PressScale.h"
 
 class ButtonBase : public Behaviour, public IPointerDownHandler, public IPointerUpHandler {
     NB_COMPONENT(ButtonBase)
 public:
-    static constexpr float ZoomInTime = 0.1f;   // seconds to shrink on a press
-    static constexpr float ZoomOutTime = 0.1f;  // kept beside ZoomInTime; the release restores at once
-
     float clickScale = 0.95f;
     bool invokeOnce = false;
     bool interactable = true;
@@ -40,6 +38,5 @@ protected:
     std::vector<EventHandler<>> onClick;
 
 private:
-    Routine IEPress();
-    RoutineHandle press_;
+    PressScale press_;
 };

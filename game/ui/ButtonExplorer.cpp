@@ -6,8 +6,6 @@ void ButtonExplorer::Fields(FieldVisitor& v) {
     v("mainBg", mainBg);
     v("mainIcon", mainIcon);
     v("notifyIcon", notifyIcon);
-    v("soundClickEnable", soundClickEnable);
-    v("clickSoundEffect", clickSoundEffect);
     v("disableType", disableType);
     v("disableMask", disableMask);
     v("disableColor", disableColor);

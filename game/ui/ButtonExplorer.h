@@ -5,7 +5,6 @@
 #include <memory>
 #include <string>
 
-#include "engine/audio/AudioClip.h"
 #include "engine/render/Sprite.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/TextLabel.h"
@@ -19,8 +18,6 @@ public:
     Ref<Image> mainBg;
     Ref<Image> mainIcon;
     Ref<GameObject> notifyIcon;            // the badge
-    bool soundClickEnable = false;         // kept for the editor; screens play their own sounds
-    AssetRef<AudioClip> clickSoundEffect;  // kept for the editor
     DisableType disableType = DisableType::NONE;
     Ref<GameObject> disableMask;
     Color disableColor = Color(0.5f, 0.5f, 0.5f, 1.0f);

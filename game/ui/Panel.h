@@ -12,12 +12,10 @@
 
 class Panel : public Behaviour {
 public:
-    bool tapToHide = true;         // kept for the editor; nothing reads it
     bool physicBackEnable = true;  // the back action may close this screen
     bool duplicated = false;       // a copy made by a Duplicate show: hiding destroys it
 
     void Fields(FieldVisitor& v) override {
-        v("tapToHide", tapToHide);
         v("physicBackEnable", physicBackEnable);
     }
 

@@ -1,14 +1,11 @@
 #include "game/ui/RippleButton.h"
 
-#include <algorithm>
-
 #include "game/ads/AdsManager.h"
 
 void RippleButton::Fields(FieldVisitor& v) {
     v("invokeOnce", invokeOnce);
     v("activeScale", activeScale);
     v("interactable", interactable);
-    v("playSoundClick", playSoundClick);
 }
 
 void RippleButton::Start() {
@@ -21,35 +18,17 @@ void RippleButton::OnEnable() {
 
 void RippleButton::OnPointerDown(PointerEventData&) {
     if (!interactable) return;
-    StopRoutine(press_);
-    press_ = StartRoutine(IEPress());
+    press_.Press(*this, baseScale, activeScale);
 }
 
 void RippleButton::OnPointerUp(PointerEventData&) {
-    StopRoutine(press_);
-    press_ = {};
-    transform()->SetLocalScale(baseScale);
+    press_.Release(*this, baseScale);
 }
 
 void RippleButton::OnPointerClick(PointerEventData&) {
     if (!interactable || (invokeOnce && invoked)) return;
     onClick.Invoke();
     invoked = true;
-}
-
-// Grows from baseScale to baseScale × activeScale over ZoomInTime on the game clock; the
-// routine ends after the frame that reaches the full size.
-Routine RippleButton::IEPress() {
-    float elapsed = 0.0f;
-    const Vector3 from = baseScale;
-    const Vector3 to = baseScale * activeScale;
-    while (true) {
-        elapsed += Time::deltaTime;
-        const float k = std::min(elapsed / ZoomInTime, 1.0f);
-        transform()->SetLocalScale(from + (to - from) * k);
-        if (elapsed >= ZoomInTime) co_return;
-        co_await NextFrame{};
-    }
 }
 
 void RippleButton::Continue() {

@@ -7,6 +7,7 @@
 #include "engine/ui/PointerHandlers.h"
 #include "engine/ui/UIEvent.h"
 #include "game/Engine.h"
+#include "game/ui/PressScale.h"
 
 class RippleButton : public Behaviour,
                      public IPointerDownHandler,
@@ -14,13 +15,9 @@ class RippleButton : public Behaviour,
                      public IPointerClickHandler {
     NB_COMPONENT(RippleButton)
 public:
-    static constexpr float ZoomInTime = 0.1f;   // seconds to grow on a press
-    static constexpr float ZoomOutTime = 0.1f;  // kept beside ZoomInTime; the release restores at once
-
     bool invokeOnce = false;  // fire at most once per activation
     float activeScale = 1.2f;
     bool interactable = true;
-    bool playSoundClick = true;  // kept for the editor; the screens play their own sounds
     UIEvent<> onClick;
     bool invoked = false;
     Vector3 baseScale{1, 1, 1};
@@ -38,6 +35,5 @@ public:
     void Continuefunc();
 
 private:
-    Routine IEPress();
-    RoutineHandle press_;
+    PressScale press_;
 };
