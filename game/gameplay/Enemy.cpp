@@ -94,9 +94,7 @@ void Enemy::OnDestroy() {
 
 void Enemy::Start() {
     fastSpeed = agent->speed;
-    fastAngularSpeed = agent->angularSpeed;
-    fastAcceleration = agent->acceleration;
-    running = true;
+    pace = GuardPace::Of(*agent, fastSpeed);
     if (spriteEnemy) spriteEnemy->transform()->SetLocalEulerAngles(kFaceForward);
     if (gun) posGun = gun->transform()->localPosition();
     SlowDownAgent();
@@ -184,21 +182,9 @@ void Enemy::MoveToRandomPosition() {
     agent->SetDestination(randomPos);
 }
 
-void Enemy::SlowDownAgent() {
-    if (!running) return;
-    running = false;
-    agent->speed = fastSpeed / kWalkSpeedDivisor;
-    agent->angularSpeed = fastAngularSpeed * 0.5f;
-    agent->acceleration = fastAcceleration / 3.0f;
-}
+void Enemy::SlowDownAgent() { pace.Walk(*agent); }
 
-void Enemy::SpeedUpAgent() {
-    if (running) return;
-    running = true;
-    agent->speed = fastSpeed;
-    agent->angularSpeed = fastAngularSpeed;
-    agent->acceleration = fastAcceleration;
-}
+void Enemy::SpeedUpAgent() { pace.Run(*agent); }
 
 void Enemy::OnTriggerStay(Collider* other) {
     if (!other || !searchingForPlayer) return;

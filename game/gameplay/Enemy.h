@@ -29,11 +29,11 @@
 #include "engine/tween/TweenHandle.h"
 #include "game/Engine.h"
 #include "game/gameplay/FieldOfView.h"
+#include "game/gameplay/GuardPace.h"
 
 class Enemy : public Behaviour {
     NB_COMPONENT(Enemy)
 public:
-    static constexpr float kWalkSpeedDivisor = 2.5f;   // walking speed = running speed / 2.5
     static constexpr float kArriveDistance = 0.1f;     // world units: a patrol point is reached
     static constexpr float kDeathPointArrive = 0.15f;  // world units: a kill spot is reached
     static constexpr float kChaseStepSeconds = 0.5f;
@@ -60,9 +60,7 @@ public:
     float mapWidthMin = 0, mapWidthMax = 0;    // x range of patrol points (from the ground)
     float mapHeightMin = 0, mapHeightMax = 0;  // z range of patrol points
     float fastSpeed = 0;                       // the agent's editor speed: running
-    float fastAngularSpeed = 0;                // the agent's editor angular speed (degrees per second)
-    float fastAcceleration = 0;                // the agent's editor acceleration
-    bool running = true;                       // at running pace (the editor values); walking otherwise
+    GuardPace pace;                            // running at the agent's editor values, or walking
     Ref<GameObject> player;                    // the player's body
     bool searchingForPlayer = true;            // patrolling, not engaged
     bool fasterPatrol = false;                 // alerted: keeps running until reset
@@ -90,8 +88,6 @@ public:
     // Run to a kill spot.
     void MoveToPosition(Vector3 pos);
     void MoveToRandomPosition();
-    // Walking pace is derived from the editor values each time, so any number of switches
-    // leaves the speeds exact: speed / 2.5, angular speed / 2, acceleration / 3.
     void SlowDownAgent();
     void SpeedUpAgent();
     void OnDead();

@@ -33,6 +33,7 @@ void EnemyTut::Fields(FieldVisitor& v) {
 void EnemyTut::Start() {
     EventDispatcher::Instance()->AddListener<EventKey::OnNextStepTut>(this, &EnemyTut::OnNextStep);
     listening_ = true;
+    if (agent) pace_ = GuardPace::Of(*agent, fastSpeed);
     Ref<EnemyTut> self(this);
     DelayedCall::After(kGlowDelay, [self] {
         if (self) self->PlayGlow();
@@ -74,19 +75,9 @@ void EnemyTut::MoveToPosition(Vector3 pos) {
     agent->SetDestination(pos);
 }
 
-void EnemyTut::SlowDownAgent() {
-    if (agent->speed < fastSpeed) return;
-    agent->speed /= 2.5f;
-    agent->angularSpeed *= 0.5f;
-    agent->acceleration /= 3.0f;
-}
+void EnemyTut::SlowDownAgent() { pace_.Walk(*agent); }
 
-void EnemyTut::SpeedUpAgent() {
-    if (agent->speed >= fastSpeed) return;
-    agent->speed *= 2.5f;
-    agent->angularSpeed *= 2.0f;
-    agent->acceleration *= 3.0f;
-}
+void EnemyTut::SpeedUpAgent() { pace_.Run(*agent); }
 
 void EnemyTut::OnTriggerStay(Collider* other) {
     if (!other || !searchingForPlayer || dead_) return;

@@ -15,6 +15,7 @@
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteRenderer.h"
 #include "game/Engine.h"
+#include "game/gameplay/GuardPace.h"
 
 class EnemyTut : public Behaviour {
     NB_COMPONENT(EnemyTut)
@@ -66,6 +67,7 @@ public:
 private:
     void Face(float x);
     void PlayGlow();
+    GuardPace pace_;  // running at fastSpeed; the agent's editor values say which pace it starts at
     bool listening_ = false;
     bool dead_ = false;
 };

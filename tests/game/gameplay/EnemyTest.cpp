@@ -425,7 +425,7 @@ TEST_F(GuardPathsTest, WalkingAndRunningStayExactForEverySpeedTheLevelsUse) {
         g->agent->acceleration = 12;
         g->Start();  // the guard's first frame with this editor speed
         for (int trip = 0; trip < 5; ++trip) {
-            ASSERT_EQ(g->agent->speed, s / Enemy::kWalkSpeedDivisor);
+            ASSERT_EQ(g->agent->speed, s / GuardPace::kWalkSpeedDivisor);
             g->StartChasingPlayer();
             g->SpeedUpAgent();
             ASSERT_EQ(g->agent->speed, s);
@@ -472,7 +472,7 @@ TEST_F(GuardPathsTest, AKillAlertsTheGuardsWithinHearingOnly) {
             EXPECT_LE(std::fabs(d.z), 1.5f + 0.3f);
             EXPECT_EQ(other->agent->speed, other->fastSpeed);
         } else {
-            EXPECT_EQ(other->agent->speed, other->fastSpeed / Enemy::kWalkSpeedDivisor);
+            EXPECT_EQ(other->agent->speed, other->fastSpeed / GuardPace::kWalkSpeedDivisor);
         }
     }
 }
@@ -496,7 +496,7 @@ TEST_F(GuardPathsTest, ThePlayersDeathResetsTheRegularGuards) {
         ASSERT_FALSE(ThePlayer()->alive());
         EXPECT_TRUE(engaged->searchingForPlayer);
         EXPECT_FALSE(engaged->fasterPatrol);
-        EXPECT_EQ(engaged->agent->speed, engaged->fastSpeed / Enemy::kWalkSpeedDivisor);
+        EXPECT_EQ(engaged->agent->speed, engaged->fastSpeed / GuardPace::kWalkSpeedDivisor);
         const bool reset = std::string(tag) == "Enemy";
         EXPECT_EQ(other->fasterPatrol, !reset);
         EXPECT_EQ(other->agent->speed == other->fastSpeed, !reset);
