@@ -3,6 +3,8 @@
 #include <SDL.h>
 #include <stb/stb_image_write.h>
 
+#include <cstdlib>
+
 #include "engine/core/Log.h"
 #include "engine/core/Screen.h"
 #include "engine/render/GLES.h"
@@ -33,6 +35,9 @@ bool Window::Open(const WindowDesc& desc, std::string* error) {
     State& s = S();
     if (s.window) return true;
     if (!SDL_WasInit(SDL_INIT_VIDEO)) {
+        const bool haveDisplay = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
+        if ((desc.offscreen || !haveDisplay) && !std::getenv("SDL_VIDEODRIVER"))
+            setenv("SDL_VIDEODRIVER", "offscreen", 1);
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
             return Fail(error, std::string("video init failed: ") + SDL_GetError());
         s.ownsVideo = true;

@@ -18,6 +18,9 @@ struct WindowDesc {
     bool resizable = true;
     bool vsync = true;
     bool hidden = false;
+    // Draw into an offscreen EGL surface even where a display exists (headless runs). Without
+    // a display the window is offscreen anyway. A video driver set in SDL_VIDEODRIVER wins.
+    bool offscreen = false;
 };
 
 class Window {

@@ -1,13 +1,11 @@
 #include "game/tools/LevelThumbnail.h"
 
-#include <cstdio>
-#include <cstdlib>
-
 #include "engine/render/Camera.h"
 #include "engine/render/Font.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Window.h"
 #include "game/Engine.h"
+#include "game/gameplay/GameController.h"
 #include "game/gameplay/LevelData.h"
 
 namespace {
@@ -15,17 +13,9 @@ namespace {
 constexpr float kMargin = 1.04f;  // the ground fills all but a thin frame
 const Color kSheetBackground{0.06f, 0.07f, 0.09f, 1.0f};
 
-std::string LevelPath(int number) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "Levels/Level_%03d", number);
-    return buf;
-}
-
 }  // namespace
 
 bool LevelThumbnail::Open(std::string& error, int width, int height) {
-    bool haveDisplay = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
-    if (!haveDisplay && !std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
     WindowDesc desc;
     desc.title = "Nightblade level thumbnails";
     desc.width = width;
@@ -49,7 +39,7 @@ void LevelThumbnail::Close() {
 
 bool LevelThumbnail::Render(int number, LevelImage& out, std::string& error) {
     World::Reset();
-    std::string path = LevelPath(number);
+    std::string path = GameController::LevelAssetPath(number);
     auto prefab = Resources::Load<Prefab>(path);
     GameObject* root = prefab ? Instantiate(*prefab) : nullptr;
     if (!root) {
