@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <cstdlib>
 #include <thread>
 #include <filesystem>
+#include <optional>
 
 #include "engine/app/AppLifecycle.h"
 #include "engine/app/InputScript.h"
@@ -60,13 +60,15 @@ Vector2 FingerToScreen(float x, float y) {
     return {x * Window::drawableWidth(), (1.0f - y) * Window::drawableHeight()};
 }
 
-AppEvent ToAppEvent(Uint32 type) {
+// The lifecycle notice an SDL event type carries, if it is one.
+std::optional<AppEvent> LifecycleEvent(Uint32 type) {
     switch (type) {
         case SDL_APP_WILLENTERBACKGROUND: return AppEvent::WillEnterBackground;
         case SDL_APP_DIDENTERBACKGROUND: return AppEvent::DidEnterBackground;
         case SDL_APP_WILLENTERFOREGROUND: return AppEvent::WillEnterForeground;
         case SDL_APP_DIDENTERFOREGROUND: return AppEvent::DidEnterForeground;
-        default: return AppEvent::LowMemory;
+        case SDL_APP_LOWMEMORY: return AppEvent::LowMemory;
+        default: return std::nullopt;
     }
 }
 
@@ -77,18 +79,10 @@ AppEvent ToAppEvent(Uint32 type) {
 SDL_threadID gMainThread = 0;
 std::atomic<bool> gLifecycleSeen{false};
 int LifecycleWatch(void*, SDL_Event* e) {
-    switch (e->type) {
-        case SDL_APP_WILLENTERBACKGROUND:
-        case SDL_APP_DIDENTERBACKGROUND:
-        case SDL_APP_WILLENTERFOREGROUND:
-        case SDL_APP_DIDENTERFOREGROUND:
-        case SDL_APP_LOWMEMORY:
-            if (SDL_ThreadID() == gMainThread) {
-                AppLifecycle::Handle(ToAppEvent(e->type));
-                gLifecycleSeen = true;
-            }
-            break;
-        default: break;
+    std::optional<AppEvent> notice = LifecycleEvent(e->type);
+    if (notice && SDL_ThreadID() == gMainThread) {
+        AppLifecycle::Handle(*notice);
+        gLifecycleSeen = true;
     }
     return 0;
 }
@@ -124,10 +118,8 @@ bool Platform::Init(const AppOptions& opts, std::string& error) {
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     bool needGL = !opts.headless || !opts.screenshot.empty();
     if (needGL) {
-        bool haveDisplay = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
-        if ((opts.headless || !haveDisplay) && !std::getenv("SDL_VIDEODRIVER"))
-            setenv("SDL_VIDEODRIVER", "offscreen", 1);
         WindowDesc desc;
+        desc.offscreen = opts.headless;
         desc.width = opts.width;
         desc.height = opts.height;
         desc.hidden = opts.headless;
@@ -170,65 +162,65 @@ bool Platform::Init(const AppOptions& opts, std::string& error) {
     return true;
 }
 
+namespace {
+// Feeds a pointer, touch, key, text or window event to the engine; false for any other event.
+bool HandleInputEvent(const SDL_Event& e) {
+    switch (e.type) {
+        case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) AppLifecycle::Handle(AppEvent::FocusLost);
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) AppLifecycle::Handle(AppEvent::FocusGained);
+            if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) Window::RefreshSize();
+            return true;
+        // Mouse events SDL makes up from a touch carry SDL_TOUCH_MOUSEID: the finger
+        // events below already move the pointer, so they would count twice.
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
+                Input::SetPointer(e.type == SDL_MOUSEBUTTONDOWN, ToScreen(e.button.x, e.button.y));
+            return true;
+        case SDL_MOUSEMOTION:
+            if (e.motion.which != SDL_TOUCH_MOUSEID) Input::MovePointer(ToScreen(e.motion.x, e.motion.y));
+            return true;
+        case SDL_FINGERDOWN:
+            Touch::FingerDown(e.tfinger.fingerId, FingerToScreen(e.tfinger.x, e.tfinger.y));
+            return true;
+        case SDL_FINGERMOTION:
+            Touch::FingerMove(e.tfinger.fingerId, FingerToScreen(e.tfinger.x, e.tfinger.y));
+            return true;
+        case SDL_FINGERUP:
+            Touch::FingerUp(e.tfinger.fingerId, FingerToScreen(e.tfinger.x, e.tfinger.y));
+            return true;
+        case SDL_KEYDOWN:
+            if (!e.key.repeat) {
+                KeyCode k = MapKey(e.key.keysym.sym);
+                if (k != KeyCode::None) Input::PressKey(k);
+            }
+            return true;
+        case SDL_KEYUP: {
+            KeyCode k = MapKey(e.key.keysym.sym);
+            if (k != KeyCode::None) Input::ReleaseKey(k);
+            return true;
+        }
+        case SDL_TEXTINPUT:
+            Input::TypeText(e.text.text);
+            return true;
+        default:
+            return false;
+    }
+}
+}  // namespace
+
 void Platform::PollEvents() {
     if (!gWindow) return;
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
-        switch (e.type) {
-            case SDL_MOUSEBUTTONDOWN:
-            case SDL_MOUSEBUTTONUP:
-            case SDL_MOUSEMOTION:
-            case SDL_FINGERDOWN:
-            case SDL_FINGERUP:
-            case SDL_FINGERMOTION:
-            case SDL_KEYDOWN:
-            case SDL_KEYUP:
-            case SDL_TEXTINPUT:
-            case SDL_WINDOWEVENT: gInputSeen = true; break;
-            default: break;
-        }
-        switch (e.type) {
-            case SDL_QUIT: World::Get().RequestQuit(); break;
-            case SDL_WINDOWEVENT:
-                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) AppLifecycle::Handle(AppEvent::FocusLost);
-                if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) AppLifecycle::Handle(AppEvent::FocusGained);
-                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) Window::RefreshSize();
-                break;
-            case SDL_APP_WILLENTERBACKGROUND:
-            case SDL_APP_DIDENTERBACKGROUND:
-            case SDL_APP_WILLENTERFOREGROUND:
-            case SDL_APP_DIDENTERFOREGROUND:
-            case SDL_APP_LOWMEMORY:
-                // Already handled by the watch when it ran on this thread (see LifecycleWatch).
-                if (!gLifecycleSeen.exchange(false)) AppLifecycle::Handle(ToAppEvent(e.type));
-                break;
-            case SDL_APP_TERMINATING: World::Get().RequestQuit(); break;
-            // Mouse events SDL makes up from a touch carry SDL_TOUCH_MOUSEID: the finger
-            // events below already move the pointer, so they would count twice.
-            case SDL_MOUSEBUTTONDOWN:
-            case SDL_MOUSEBUTTONUP:
-                if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
-                    Input::SetPointer(e.type == SDL_MOUSEBUTTONDOWN, ToScreen(e.button.x, e.button.y));
-                break;
-            case SDL_MOUSEMOTION:
-                if (e.motion.which != SDL_TOUCH_MOUSEID) Input::MovePointer(ToScreen(e.motion.x, e.motion.y));
-                break;
-            case SDL_FINGERDOWN: Touch::FingerDown(e.tfinger.fingerId, FingerToScreen(e.tfinger.x, e.tfinger.y)); break;
-            case SDL_FINGERMOTION: Touch::FingerMove(e.tfinger.fingerId, FingerToScreen(e.tfinger.x, e.tfinger.y)); break;
-            case SDL_FINGERUP: Touch::FingerUp(e.tfinger.fingerId, FingerToScreen(e.tfinger.x, e.tfinger.y)); break;
-            case SDL_KEYDOWN:
-                if (!e.key.repeat) {
-                    KeyCode k = MapKey(e.key.keysym.sym);
-                    if (k != KeyCode::None) Input::PressKey(k);
-                }
-                break;
-            case SDL_KEYUP: {
-                KeyCode k = MapKey(e.key.keysym.sym);
-                if (k != KeyCode::None) Input::ReleaseKey(k);
-                break;
-            }
-            case SDL_TEXTINPUT: Input::TypeText(e.text.text); break;
-            default: break;
+        if (std::optional<AppEvent> notice = LifecycleEvent(e.type)) {
+            // Already handled by the watch when it ran on this thread (see LifecycleWatch).
+            if (!gLifecycleSeen.exchange(false)) AppLifecycle::Handle(*notice);
+        } else if (e.type == SDL_QUIT || e.type == SDL_APP_TERMINATING) {
+            World::Get().RequestQuit();
+        } else if (HandleInputEvent(e)) {
+            gInputSeen = true;
         }
     }
 }
@@ -250,7 +242,9 @@ double Platform::DisplayRefreshRate() {
     return mode.refresh_rate;
 }
 
-bool Platform::FrameUnchanged() { return Renderer::lastFrameUnchanged(); }
+bool Platform::FrameUnchanged() {
+    return Renderer::lastFrameUnchanged();
+}
 
 bool Platform::TakeInputSeen() {
     bool seen = gInputSeen;
