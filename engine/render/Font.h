@@ -38,6 +38,11 @@ public:
     // font); anything else is a file path.
     static std::string ResolvePath(const std::string& nameOrPath);
     static std::shared_ptr<Font> Default(int pixelSize) { return Load(kDefaultFont, pixelSize); }
+    // The named font, or the default one when that cannot be read (null when neither can).
+    static std::shared_ptr<Font> LoadOrDefault(const std::string& nameOrPath, int pixelSize) {
+        auto f = Load(nameOrPath, pixelSize);
+        return f ? f : Default(pixelSize);
+    }
     static void ClearCache();
     ~Font();
 

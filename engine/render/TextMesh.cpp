@@ -13,15 +13,13 @@ constexpr int kMeasureSize = 64;  // pixel size used for camera-independent meas
 
 std::shared_ptr<Font> TextMesh::FontFor(int pixelSize) {
     if (!cached_ || cached_->pixelSize() != pixelSize || cached_->path() != Font::ResolvePath(font)) {
-        cached_ = Font::Load(font, pixelSize);
-        if (!cached_ && font != Font::kDefaultFont) cached_ = Font::Load(Font::kDefaultFont, pixelSize);
+        cached_ = Font::LoadOrDefault(font, pixelSize);
     }
     return cached_;
 }
 
 Vector2 TextMesh::MeasureLocal() {
-    auto f = Font::Load(font, kMeasureSize);
-    if (!f) f = Font::Load(Font::kDefaultFont, kMeasureSize);
+    auto f = Font::LoadOrDefault(font, kMeasureSize);
     if (!f) return {};
     Vector2 px = f->MeasureText(text, 0, lineSpacing);
     float k = lineHeightWorld() / kMeasureSize;

@@ -25,13 +25,8 @@ void TextLabel::Fields(FieldVisitor& v) {
     v("outlineWidth", outlineWidth);
 }
 
-std::string TextLabel::fontPath() const {
-    return Font::ResolvePath(font);
-}
-
 std::shared_ptr<Font> TextLabel::LoadFont(int pixelSize) const {
-    auto f = Font::Load(fontPath(), pixelSize);
-    return f ? f : Font::Default(pixelSize);
+    return Font::LoadOrDefault(font, pixelSize);
 }
 
 namespace {

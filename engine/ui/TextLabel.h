@@ -42,7 +42,6 @@ public:
     // Size of the laid-out text in screen pixels at that scale.
     Vector2 MeasureAt(float pixelScale);
     std::shared_ptr<Font> LoadFont(int pixelSize) const;
-    std::string fontPath() const;
 
 private:
     // The last auto-size result, so the search does not run every frame.
