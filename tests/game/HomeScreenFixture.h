@@ -3,6 +3,7 @@
 #pragma once
 
 #include "GameFixture.h"
+#include "engine/services/AdScreen.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/RectTransform.h"
@@ -29,21 +30,8 @@ protected:
         nb::Resources::PopSearchPath();
     }
 
-    // The scene (whose mission controller loads the player's data), plus the screen canvas
-    // when the scene does not carry one yet.
-    void StartGame() {
-        LoadGameScene();
-        if (!nb::FindObjectOfType<UIManagerSystem>()) {
-            nb::GameObject* go = nb::GameObject::Create("UIManagerSystem");
-            auto* rt = go->AddComponent<nb::RectTransform>();
-            rt->anchorMin = {0, 0};
-            rt->anchorMax = {1, 1};
-            rt->sizeDelta = {0, 0};
-            go->AddComponent<nb::Canvas>();
-            go->AddComponent<nb::CanvasScaler>();
-            go->AddComponent<UIManagerSystem>();
-        }
-    }
+    // The main scene, whose mission controller loads the player's data.
+    void StartGame() { LoadGameScene(); }
     // Starts the game and waits for the home screen.
     HomePanel* StartAtHome() {
         StartGame();
@@ -64,6 +52,17 @@ protected:
         nb::World::Get().Frame(1.0f / 60.0f);
         nb::Input::ReleaseKey(k);
         Frames(1);
+    }
+
+    // A press on a full-screen ad placeholder's close button, through the pointer like a finger.
+    void PressAdClose() {
+        nb::Rect r = nb::AdScreen::CloseButtonRect(nb::Screen::width, nb::Screen::height);
+        nb::Input::BeginFrame();
+        nb::Input::SetPointer(true, r.center());
+        nb::World::Get().Frame(1.0f / 60.0f);
+        nb::Input::BeginFrame();
+        nb::Input::SetPointer(false, r.center());
+        Frames(2);
     }
 
     static bool Shown(const std::string& path) { return nb::UIQuery::Find(path) != nullptr; }

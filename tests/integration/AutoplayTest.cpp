@@ -7,12 +7,9 @@
 
 #include "tests/game/GameFixture.h"
 #include "engine/assets/Json.h"
-#include "engine/assets/Prefab.h"
 #include "engine/nav/NavMesh.h"
 #include "game/bot/AutoplayBot.h"
 #include "game/data/SaveData.h"
-#include "game/gameplay/FollowPlayer.h"
-#include "game/ui/UIManagerSystem.h"
 
 namespace {
 
@@ -25,20 +22,7 @@ protected:
         NavMesh::ClearCache();
     }
 
-    void StartGame() {
-        LoadGameScene();
-        // The camera rig and the screen coordinator belong in the main scene; while the
-        // scene file lacks them the test adds them the same way.
-        for (const char* path : {"Prefabs/Managers/FollowPlayer", "Prefabs/Managers/UIManagerSystem"}) {
-            bool present = std::string(path).find("FollowPlayer") != std::string::npos
-                               ? FindObjectOfType<FollowPlayer>() != nullptr
-                               : FindObjectOfType<UIManagerSystem>() != nullptr;
-            if (present) continue;
-            auto prefab = Resources::Load<Prefab>(path);
-            ASSERT_TRUE(prefab) << path;
-            Instantiate(*prefab);
-        }
-    }
+    void StartGame() { LoadGameScene(); }
 
     // Runs frames until the bot is done or `seconds` of game time have passed.
     void RunBot(AutoplayBot& bot, float seconds) {

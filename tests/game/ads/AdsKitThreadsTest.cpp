@@ -66,16 +66,6 @@ protected:
         return n;
     }
     static int Shows() { return AdSdk::AdMob().showsStarted() + AdSdk::AppLovin().showsStarted(); }
-    // A press on the placeholder's close button, through the pointer like a player's finger.
-    void PressClose() {
-        Rect r = AdScreen::CloseButtonRect(Screen::width, Screen::height);
-        Input::BeginFrame();
-        Input::SetPointer(true, r.center());
-        World::Get().Frame(1.0f / 60.0f);
-        Input::BeginFrame();
-        Input::SetPointer(false, r.center());
-        Frames(2);
-    }
 };
 
 TEST_F(AdsKit, RewardRunsOnlyWhenEarnedAndTheLatestRequestWins) {
@@ -99,7 +89,7 @@ TEST_F(AdsKit, RewardRunsOnlyWhenEarnedAndTheLatestRequestWins) {
     Seconds(2.5f);
     EXPECT_EQ(first, 0);
     EXPECT_EQ(second, 1);
-    PressClose();
+    PressAdClose();
     EXPECT_FALSE(AdScreen::Current());
     EXPECT_EQ(second, 1) << "paid once";
     EXPECT_EQ(AnalyticsManager::PlacementName, std::vector<std::string>{"second"});
@@ -110,7 +100,7 @@ TEST_F(AdsKit, RewardRunsOnlyWhenEarnedAndTheLatestRequestWins) {
     Seconds(0.15f);  // the connection check answers
     ASSERT_TRUE(AdScreen::Current());
     Seconds(1.0f);
-    PressClose();
+    PressAdClose();
     Seconds(6.0f);
     EXPECT_EQ(second, 1);
     EXPECT_EQ(Logged("Video closed early: no reward"), 1);
@@ -154,7 +144,7 @@ TEST_F(AdsKit, TwoInterstitialRequestsInOneFrameShowOneAndBothCount) {
     EXPECT_EQ(ads->InterstitialCount, 2);
     Seconds(0.15f);  // the connection check answers
     EXPECT_EQ(Shows(), 1);
-    PressClose();
+    PressAdClose();
     Seconds(1.0f);
     ads->ShowInterstitial({});  // inside the 5 s spacing
     Seconds(0.15f);             // the connection check answers
@@ -344,7 +334,7 @@ protected:
         Seconds(0.2f);
         auto ad = AdScreen::Current();
         EXPECT_TRUE(ad && ad->kind == AdKind::Interstitial);
-        PressClose();
+        PressAdClose();
         EXPECT_FALSE(AdScreen::Current());
         return Result();
     }
@@ -357,7 +347,7 @@ TEST_F(DoubledReward, AWatchedVideoDoublesTheBankedGems) {
     Seconds(0.15f);  // the connection check answers
     ASSERT_TRUE(AdScreen::Current());
     Seconds(5.5f);
-    PressClose();
+    PressAdClose();
     EXPECT_TRUE(result->isGetx2);
     Seconds(2.5f);
     ASSERT_TRUE(Click("ResultPanel/winContent/buttonCollect"));
@@ -377,7 +367,7 @@ TEST_F(DoubledReward, AVideoClosedEarlyPaysSingleGemsAndSaysSo) {
     Seconds(0.15f);  // the connection check answers
     ASSERT_TRUE(AdScreen::Current());
     Seconds(2.0f);
-    PressClose();
+    PressAdClose();
     EXPECT_FALSE(result->isGetx2);
     EXPECT_EQ(Logged("Video closed early: no reward"), 1);
     EXPECT_TRUE(Shown("ResultPanel/winContent/buttonCollectX2")) << "the player may try again";

@@ -50,16 +50,6 @@ protected:
         const uint8_t* q = &px[(static_cast<size_t>(h - 1 - y) * w + x) * 4];
         return {q[0] / 255.0f, q[1] / 255.0f, q[2] / 255.0f, 1};
     }
-    // A press on the placeholder's close button, as a finger gives it.
-    void PressClose() {
-        Rect r = AdScreen::CloseButtonRect(Screen::width, Screen::height);
-        Input::BeginFrame();
-        Input::SetPointer(true, r.center());
-        World::Get().Frame(1.0f / 60.0f);
-        Input::BeginFrame();
-        Input::SetPointer(false, r.center());
-        Frames(2);
-    }
     std::string dir_;
 };
 }  // namespace
@@ -82,7 +72,7 @@ TEST_F(AdsScreenshots, BannerInPlayRewardedCountdownAndToast) {
     Seconds(0.2f);
     ASSERT_TRUE(AdScreen::Current()) << "the level's end brings an interstitial";
     EXPECT_EQ(AdScreen::Current()->kind, AdKind::Interstitial);
-    PressClose();
+    PressAdClose();
     Seconds(2.0f);
     ASSERT_TRUE(Click("ResultPanel/winContent/buttonCollectX2"));
     Seconds(1.2f);
@@ -93,7 +83,7 @@ TEST_F(AdsScreenshots, BannerInPlayRewardedCountdownAndToast) {
     EXPECT_LT(At(ad, {Screen::width * 0.05f, Screen::height * 0.5f}).g, 0.2f) << "the ad covers the game";
 
     // Close early: nothing is paid and a toast says so.
-    PressClose();
+    PressAdClose();
     Seconds(0.5f);
     ASSERT_TRUE(Toast::Current());
     EXPECT_EQ(Toast::Current()->text, "Video closed early: no reward");

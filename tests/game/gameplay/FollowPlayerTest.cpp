@@ -22,11 +22,6 @@ protected:
         GameFixture::SetUp();
         Resources::PushSearchPath(NB_SOURCE_DIR "/tests/fixtures/camera");
         LoadGameScene();
-        if (!FindObjectOfType<FollowPlayer>()) {
-            auto rigPrefab = Resources::Load<Prefab>("Prefabs/Managers/FollowPlayer");
-            ASSERT_TRUE(rigPrefab);
-            ASSERT_TRUE(Instantiate(*rigPrefab));
-        }
         Frames(1);
     }
     void TearDown() override {

@@ -25,11 +25,6 @@ protected:
     void SetUp() override {
         GameFixture::SetUp();
         LoadGameScene();
-        if (!nb::FindObjectOfType<UIManagerSystem>()) {
-            auto prefab = nb::Resources::Load<nb::Prefab>("Prefabs/Managers/UIManagerSystem");
-            ASSERT_TRUE(prefab);
-            nb::Instantiate(*prefab);
-        }
         auto* bus = EventDispatcher::Instance();
         bus->AddListener<EventKey::DeActiveFog>(&events, &EventCounter::OnDeActiveFog);
         bus->AddListener<EventKey::EndGame>(&events, &EventCounter::OnEndGame);

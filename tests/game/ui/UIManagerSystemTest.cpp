@@ -13,11 +13,6 @@ class UIManagerSystemTest : public nbtest::GameFixture {
 protected:
     void Boot() {
         LoadGameScene();
-        if (!nb::FindObjectOfType<UIManagerSystem>()) {
-            auto prefab = nb::Resources::Load<nb::Prefab>("Prefabs/Managers/UIManagerSystem");
-            ASSERT_TRUE(prefab);
-            nb::Instantiate(*prefab);
-        }
     }
     static bool Shown(const std::string& path) { return nb::UIQuery::Find(path) != nullptr; }
 };
