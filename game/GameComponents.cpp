@@ -42,6 +42,7 @@
 #include "game/screens/GifBoxPanel/GifBoxPanel.h"
 #include "game/screens/HomePanel/HomePanel.h"
 #include "game/screens/IngamePanel/IngamePanel.h"
+#include "game/screens/NoInternetPopup/NoInternetPopup.h"
 #include "game/screens/NotifyPopup/NotifyPopup.h"
 #include "game/screens/PrizeBoxPanel/PrizeBoxPanel.h"
 #include "game/screens/PrizeBoxPanel/SlotPrizeBox.h"
@@ -52,6 +53,8 @@
 #include "game/screens/ShopPanel/ItemRegular.h"
 #include "game/screens/ShopPanel/ShopContainer.h"
 #include "game/screens/ShopPanel/ShopPanel.h"
+#include "game/screens/SplashHandler/SplashHandler.h"
+#include "game/screens/SplashPopup/SplashPopup.h"
 #include "game/ui/AutoFade.h"
 #include "game/ui/AutoRotate.h"
 #include "game/ui/AutoShake.h"
@@ -106,6 +109,7 @@ void RegisterGameComponents() {
     ComponentRegistry::Add<LevelData>();
     ComponentRegistry::Add<MaskCamera>();
     ComponentRegistry::Add<MissionController>();
+    ComponentRegistry::Add<NoInternetPopup>();
     ComponentRegistry::Add<NotifyPopup>();
     ComponentRegistry::Add<Player>();
     ComponentRegistry::Add<PlayerSkin>();
@@ -123,6 +127,8 @@ void RegisterGameComponents() {
     ComponentRegistry::Add<ShopContainer>();
     ComponentRegistry::Add<ShopPanel>();
     ComponentRegistry::Add<SlotPrizeBox>();
+    ComponentRegistry::Add<SplashHandler>();
+    ComponentRegistry::Add<SplashPopup>();
     ComponentRegistry::Add<TestAds>();
     ComponentRegistry::Add<TextMeshOutline>();
     ComponentRegistry::Add<ThreadDispatcher>();

@@ -11,6 +11,11 @@ namespace {
 std::unique_ptr<AutoplayBot> gBot;
 }  // namespace
 
+void GameMain::ChooseStartScene(nb::AppOptions& opts) {
+    if (opts.sceneSet || !opts.demo.empty() || opts.autoplay || !opts.inputFile.empty()) return;
+    opts.scene = "Splash";
+}
+
 void GameMain::Install(const nb::AppOptions& opts) {
     if (!opts.autoplay) return;
     nb::Application::SetGameSetup([](const nb::AppOptions& o, std::string& error) {

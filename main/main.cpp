@@ -48,6 +48,7 @@ int main(int argc, char** argv) {
         std::cerr << "nightblade: " << error << "\n" << nb::AppUsage();
         return 2;
     }
+    GameMain::ChooseStartScene(opts);
     GameMain::Install(opts);
     return nb::Application::Run(opts);
 }

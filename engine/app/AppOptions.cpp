@@ -33,7 +33,7 @@ std::string AppUsage() {
            "                  [--screenshot FILE --at SECONDS] [--size WxH] [--content DIR]\n"
            "                  [--autoplay [--levels A-B] [--report FILE.json]] [--demo render|ui]\n"
            "                  [--fps N] [--safe-area LEFT,TOP,RIGHT,BOTTOM] [--date YYYY-MM-DD]\n"
-           "                  [--verbose]\n"
+           "                  [--scene NAME] [--verbose]\n"
            "       nightblade prefs dump | get KEY | set KEY VALUE | delete KEY | reset [--data-dir DIR]\n"
            "       nightblade validate [PATH]\n"
            "       nightblade render-level N --out FILE.png\n";
@@ -100,6 +100,8 @@ bool ParseAppOptions(const std::vector<std::string>& args, AppOptions& o, std::s
             hasAt = true;
         } else if (a == "--scene") {
             if (!value(o.scene)) return false;
+            if (o.scene.empty()) return error = "--scene needs a scene name", false;
+            o.sceneSet = true;
         } else if (a == "--demo") {
             if (!value(o.demo)) return false;
         } else if (a == "--levels") {

@@ -20,6 +20,7 @@ struct AppOptions {
     std::string screenshot;
     double screenshotAt = 0;
     std::string scene = "GameScene";
+    bool sceneSet = false;        // --scene given: the program keeps it instead of choosing its own
     std::string demo;             // a built-in test scene instead of the game ("render", "ui")
     int width = 540, height = 960;
     std::string contentDir;

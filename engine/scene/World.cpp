@@ -6,6 +6,7 @@
 #include "engine/core/MainThread.h"
 #include "engine/core/Time.h"
 #include "engine/routine/Routine.h"
+#include "engine/scene/SceneEvents.h"
 
 namespace nb {
 
@@ -331,6 +332,7 @@ bool World::LoadSceneNow(const std::string& name) {
     for (GameObject* go : order_)
         if (go && go->alive_ && !go->transform()->parent() && !go->persistent_) roots.push_back(go);
     for (GameObject* go : roots) DestroyImmediate(go);
+    std::string previous = std::move(sceneName_);
     sceneName_ = name;
     if (!sceneLoader_) {
         Debug::LogError("Scene '" + name + "' couldn't be loaded: no scene loader is installed.");
@@ -338,6 +340,7 @@ bool World::LoadSceneNow(const std::string& name) {
     }
     bool ok = false;
     Safe(nullptr, "scene load", [&] { ok = sceneLoader_(name); });
+    SceneEvents::NotifyActiveSceneChanged(previous, name);
     return ok;
 }
 

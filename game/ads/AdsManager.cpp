@@ -54,6 +54,9 @@ void AdsManager::Fields(FieldVisitor& v) {
 
 void AdsManager::Awake() {
     if (m_Instance && m_Instance.get() != this) {
+        // The splash's ads object already runs (the main scene carries a copy for runs that
+        // start there). Deactivated first, the copy's other components never wake or start.
+        gameObject()->SetActive(false);
         Destroy(gameObject());
         return;
     }

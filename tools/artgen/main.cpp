@@ -135,6 +135,7 @@ int main(int argc, char** argv) {
     atlases.push_back(buildItems());
     atlases.push_back(buildTiles());
     atlases.push_back(buildUi());
+    atlases.push_back(buildSplash());
 
     for (Atlas& a : atlases) {
         int h = pack(a);

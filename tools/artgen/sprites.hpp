@@ -35,6 +35,7 @@ Atlas buildCharacters();
 Atlas buildItems();
 Atlas buildTiles();
 Atlas buildUi();
+Atlas buildSplash();
 // The gift box pieces and the won-skin card, added to the ui sheet.
 void addGiftArt(Atlas& a);
 
