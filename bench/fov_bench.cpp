@@ -6,7 +6,8 @@
 #include <vector>
 
 #include "engine/assets/Prefab.h"
-#include "game/GameComponents.h"
+#include "game/GameSetup.h"
+#include "game/core/GameLayers.h"
 #include "engine/assets/Resources.h"
 #include "engine/core/Log.h"
 #include "engine/physics/BoxCollider.h"
@@ -33,13 +34,13 @@ GameObject* Box(Vector3 pos, Vector3 size, const char* tag, int layer) {
 // A 30 × 50 floor, 60 short walls on a grid around the guard, one guard from the real prefab.
 FieldOfView* BuildLevel() {
     World::Reset();
-    RegisterGameComponents();
+    RegisterGame();
     Debug::SetEchoToStderr(false);
-    Box({0, -0.5f, 0}, {30, 1, 50}, "Ground", Layers::Ground)->transform()->SetLocalScale({1, 1, 1});
+    Box({0, -0.5f, 0}, {30, 1, 50}, "Ground", GameLayers::Ground)->transform()->SetLocalScale({1, 1, 1});
     for (int i = 0; i < 60; ++i) {
         float x = -12.0f + static_cast<float>(i % 6) * 4.8f;
         float z = -22.0f + static_cast<float>(i / 6) * 4.4f;
-        Box({x, 0.5f, z}, {i % 2 ? 2.5f : 0.5f, 1, i % 2 ? 0.5f : 2.5f}, "Obstacle", Layers::Obstacle);
+        Box({x, 0.5f, z}, {i % 2 ? 2.5f : 0.5f, 1, i % 2 ? 0.5f : 2.5f}, "Obstacle", GameLayers::Obstacle);
     }
     auto prefab = Resources::Load<Prefab>("Prefabs/Enemy");
     if (!prefab) return nullptr;

@@ -13,7 +13,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
-#include "game/GameComponents.h"
+#include "game/GameSetup.h"
 #include "game/core/EventDispatcher.h"
 #include "game/core/EventKey.h"
 #include "game/core/PoolExtensions.h"
@@ -73,7 +73,7 @@ void StepNowAndThen(int& n) {
 
 GameObject* BulletScene() {
     World::Reset();
-    RegisterGameComponents();
+    RegisterGame();
     Debug::SetEchoToStderr(false);
     GameObject::Create("PoolManager")->AddComponent<PoolManager>();
     World::Get().Frame(1.0f / 60.0f);

@@ -12,6 +12,8 @@
 #include "engine/physics/Physics.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
+#include "game/GameSetup.h"
+#include "game/core/GameLayers.h"
 
 using namespace nb;
 
@@ -20,7 +22,7 @@ namespace {
 GameObject* Wall(Vector3 pos, Vector3 size, const char* tag) {
     auto* go = GameObject::Create(tag);
     go->tag = tag;
-    go->layer = Layers::Obstacle;
+    go->layer = GameLayers::Obstacle;
     go->transform()->SetPosition(pos);
     go->AddComponent<BoxCollider>()->size = size;
     return go;
@@ -29,7 +31,8 @@ GameObject* Wall(Vector3 pos, Vector3 size, const char* tag) {
 // A 30 × 50 floor with `walls` short walls on a grid, leaving lanes between them.
 void BuildLevel(int walls) {
     World::Reset();
-    Wall({0, -0.1f, 0}, {30, 0.2f, 50}, "Ground")->layer = Layers::Ground;
+    RegisterGame();
+    Wall({0, -0.1f, 0}, {30, 0.2f, 50}, "Ground")->layer = GameLayers::Ground;
     for (int i = 0; i < walls; ++i) {
         float x = -12.0f + (i % 6) * 4.8f;
         float z = -22.0f + (i / 6) * 4.4f;
@@ -43,7 +46,7 @@ void BM_RaycastAmong60Walls(benchmark::State& state) {
     std::vector<Vector3> dirs;
     for (int i = 0; i < 64; ++i) dirs.push_back(Quaternion::Euler(0, i * 5.625f, 0) * Vector3::forward());
     size_t i = 0;
-    uint32_t mask = 1u << Layers::Obstacle;
+    uint32_t mask = 1u << GameLayers::Obstacle;
     for (auto _ : state) {
         RaycastHit hit;
         benchmark::DoNotOptimize(Physics::Raycast({1.1f, 1, 0.3f}, dirs[i++ & 63], hit, 15.0f, mask));

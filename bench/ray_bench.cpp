@@ -39,6 +39,7 @@ std::vector<Vector3> Directions() {
     return dirs;
 }
 
+constexpr int kFloorLayer = 7, kWallLayer = 4;  // as the game numbers them
 constexpr float kReach = 15.0f;
 const Vector3 kEye{1.1f, 1, 0.3f};
 
@@ -46,12 +47,12 @@ void BM_VisionRayAmong60Walls(benchmark::State& state) {
     World::Reset();
     Debug::SetEchoToStderr(false);
     auto* floor = GameObject::Create("Ground");
-    floor->layer = Layers::Ground;
+    floor->layer = kFloorLayer;
     floor->transform()->SetPosition({0, -0.1f, 0});
     floor->AddComponent<BoxCollider>()->size = {30, 0.2f, 50};
     for (const WallSpec& w : Walls()) {
         auto* go = GameObject::Create("Obstacle");
-        go->layer = Layers::Obstacle;
+        go->layer = kWallLayer;
         go->transform()->SetPosition({w.x, 1, w.z});
         go->AddComponent<BoxCollider>()->size = {w.w, 2, w.d};
     }
@@ -66,7 +67,7 @@ void BM_VisionRayAmong60Walls(benchmark::State& state) {
     World::Get().Frame(0.02f);
     std::vector<Vector3> dirs = Directions();
     size_t i = 0;
-    uint32_t mask = 1u << Layers::Obstacle;
+    uint32_t mask = 1u << kWallLayer;
     for (auto _ : state) {
         RaycastHit hit;
         benchmark::DoNotOptimize(Physics::Raycast(kEye, dirs[i++ & 63], hit, kReach, mask));

@@ -9,11 +9,11 @@
 #include "engine/app/Application.h"
 #include "engine/prefs/DefaultDataDir.h"
 #include "engine/prefs/PrefsCommand.h"
-#include "game/GameComponents.h"
+#include "game/GameSetup.h"
 #include "game/GameMain.h"
 
 int main(int argc, char** argv) {
-    RegisterGameComponents();
+    RegisterGame();
     std::vector<std::string> args(argv + 1, argv + argc);
     if (!args.empty() && args[0] == "prefs") {
         // `prefs ... [--data-dir DIR]`: the data folder option may stand anywhere.

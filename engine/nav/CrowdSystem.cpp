@@ -61,8 +61,7 @@ void CrowdSystem::Remove(NavMeshAgent* a) {
 NavMesh* CrowdSystem::EnsureMesh() {
     if ((!NavMesh::active() || NavMesh::activeIsStale()) && lastBuildFrame_ != Time::frameCount) {
         lastBuildFrame_ = Time::frameCount;
-        if (GameObject::FindGameObjectWithTag("Ground") || GameObject::FindGameObjectWithTag("StepTut"))
-            NavMesh::BuildFromScene();
+        if (NavMesh::SceneHasFloor()) NavMesh::BuildFromScene();
     }
     std::shared_ptr<NavMesh> m = NavMesh::activeShared();
     if (m != mesh_) Rebuild(m);

@@ -8,6 +8,7 @@
 #include <deque>
 #include <functional>
 #include <unordered_map>
+#include <utility>
 
 #include "engine/core/Log.h"
 #include "engine/nav/NavMeshBuilder.h"
@@ -17,8 +18,6 @@
 
 namespace nb {
 
-float NavMesh::buildAgentRadius = 0.5f;
-
 namespace {
 struct NavState {
     std::shared_ptr<NavMesh> active;
@@ -27,6 +26,7 @@ struct NavState {
     std::unordered_map<uint64_t, std::shared_ptr<NavMesh>> cache;
     std::deque<uint64_t> cacheOrder;
     int bakes = 0;
+    NavMesh::BakeDefinition definition;
 };
 NavState& State() {
     static NavState* s = [] {
@@ -56,9 +56,16 @@ std::vector<Vector2> CircleFootprint(Vector2 c, float r) {
     return out;
 }
 
+bool HasTag(const GameObject* go, const std::vector<std::string>& tags) {
+    for (const std::string& t : tags)
+        if (go->CompareTag(t)) return true;
+    return false;
+}
+
 void Collect(GameObject* go, std::vector<NavMesh::Box>& walk, std::vector<NavMesh::Box>& walls) {
-    bool floor = go->CompareTag("Ground") || go->CompareTag("StepTut");
-    bool wall = go->CompareTag("Obstacle");
+    const NavMesh::BakeDefinition& def = State().definition;
+    bool floor = HasTag(go, def.walkableTags);
+    bool wall = HasTag(go, def.obstacleTags);
     if (!floor && !wall) return;
     for (Collider* c : go->GetComponents<Collider>()) {
         if (!c->enabled()) continue;
@@ -160,20 +167,44 @@ std::shared_ptr<NavMesh> NavMesh::Bake(GameObject* root, float agentRadius) {
     return Bake(walk, walls, agentRadius);
 }
 
+void NavMesh::SetBakeDefinition(BakeDefinition definition) {
+    State().definition = std::move(definition);
+}
+
+const NavMesh::BakeDefinition& NavMesh::bakeDefinition() {
+    return State().definition;
+}
+
+bool NavMesh::SceneHasFloor() {
+    for (const std::string& t : State().definition.walkableTags)
+        if (GameObject::FindGameObjectWithTag(t)) return true;
+    return false;
+}
+
+std::shared_ptr<NavMesh> NavMesh::BuildFromScene() {
+    return BuildFromScene(State().definition.agentRadius);
+}
+
 std::shared_ptr<NavMesh> NavMesh::BuildFromScene(float agentRadius) {
+    NavState& st = State();
+    const std::vector<std::string>& floorTags = st.definition.walkableTags;
     std::vector<Box> walk, walls;
     Ref<GameObject> source;
     for (GameObject* go : World::Get().objects()) {
         if (!go || !go->activeInHierarchy() || go->destroyRequested()) continue;
         size_t before = walk.size();
         Collect(go, walk, walls);
-        if (!source && walk.size() > before && go->CompareTag("Ground")) source = go;
+        if (!source && walk.size() > before && !floorTags.empty() && go->CompareTag(floorTags.front())) source = go;
         if (!source && walk.size() > before) source = go;
     }
-    NavState& st = State();
     std::shared_ptr<NavMesh> mesh = walk.empty() ? nullptr : Bake(walk, walls, agentRadius);
-    if (walk.empty())
-        Debug::LogWarning("NavMesh.BuildFromScene: no active floor (\"Ground\"/\"StepTut\" colliders).");
+    if (walk.empty()) {
+        std::string tags;
+        for (const std::string& t : floorTags) tags += (tags.empty() ? "\"" : ", \"") + t + "\"";
+        Debug::LogWarning(floorTags.empty()
+                              ? "NavMesh.BuildFromScene: no walkable tags are defined (NavMesh::SetBakeDefinition)."
+                              : "NavMesh.BuildFromScene: no active floor (colliders tagged " + tags + ").");
+    }
     st.active = mesh;
     st.activeSource = mesh ? source : Ref<GameObject>();
     st.fromScene = mesh != nullptr;

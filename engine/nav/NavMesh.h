@@ -1,6 +1,6 @@
-// The walkable area of a level, baked with Recast from its floor ("Ground" and "StepTut"
-// colliders) carved by its walls ("Obstacle" colliders, grown by the agent radius), and
-// queried with Detour. Bakes are cached by a hash of the geometry, so a level is baked
+// The walkable area of a level, baked with Recast from its floor colliders carved by its
+// walls (grown by the agent radius), and queried with Detour. Which tags are floor and which
+// are wall, and the radius, come from the bake definition the game sets at start-up. Bakes are cached by a hash of the geometry, so a level is baked
 // once however often it is spawned.
 //
 // One mesh is active at a time; agents walk on it. BuildFromScene() bakes and activates
@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -33,8 +34,19 @@ public:
         static Box Axis(Vector3 centre, Vector3 size);
     };
 
-    // Radius BuildFromScene bakes with when none is given (world units).
-    static float buildAgentRadius;
+    // What a scene bake takes from the scene: colliders on objects with a walkable tag are
+    // floor, those with an obstacle tag are walls. The first walkable tag names the level's
+    // main floor (the object whose loss makes the mesh stale).
+    struct BakeDefinition {
+        std::vector<std::string> walkableTags;
+        std::vector<std::string> obstacleTags;
+        float agentRadius = 0.5f;  // world units; BuildFromScene's radius when none is given
+    };
+    // Kept for the process (World::Reset leaves it); empty tags bake nothing from a scene.
+    static void SetBakeDefinition(BakeDefinition definition);
+    static const BakeDefinition& bakeDefinition();
+    // An active object with a walkable tag is in the scene.
+    static bool SceneHasFloor();
 
     // Null (with a logged reason) when the input has no walkable area.
     static std::shared_ptr<NavMesh> Bake(const std::vector<Box>& walkable, const std::vector<Box>& obstacles,
@@ -42,7 +54,8 @@ public:
     // Floors and walls among the active objects under `root` (root included).
     static std::shared_ptr<NavMesh> Bake(GameObject* root, float agentRadius);
     // Bakes the active objects of the scene and makes the result the active mesh.
-    static std::shared_ptr<NavMesh> BuildFromScene(float agentRadius = buildAgentRadius);
+    static std::shared_ptr<NavMesh> BuildFromScene();
+    static std::shared_ptr<NavMesh> BuildFromScene(float agentRadius);
 
     static NavMesh* active();
     static std::shared_ptr<NavMesh> activeShared();

@@ -2,6 +2,8 @@
 
 #include "engine/physics/PhysicsWorld.h"
 
+#include <utility>
+
 namespace nb {
 
 bool Physics::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistance,
@@ -46,6 +48,10 @@ void Physics::IgnoreLayerCollision(int layerA, int layerB, bool ignore) {
 
 bool Physics::GetIgnoreLayerCollision(int layerA, int layerB) {
     return PhysicsWorld::Get().Ignored(layerA, layerB);
+}
+
+void Physics::SetFloors(uint32_t layerMask, std::vector<std::string> tags) {
+    PhysicsWorld::Get().SetFloors(layerMask, std::move(tags));
 }
 
 uint64_t Physics::ShapesVersion(uint32_t layerMask) {

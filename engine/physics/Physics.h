@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -41,6 +42,11 @@ public:
     // Collision matrix: contacts (solid and trigger) between the two layers are ignored.
     static void IgnoreLayerCollision(int layerA, int layerB, bool ignore = true);
     static bool GetIgnoreLayerCollision(int layerA, int layerB);
+
+    // Floors: colliders on these layers or with one of these tags lie under everything on the
+    // plane. They never push (or hold) a body, but still report triggers and answer queries.
+    // The game names its floors once at start-up; they outlast World::Reset.
+    static void SetFloors(uint32_t layerMask, std::vector<std::string> tags);
 
     // Runs one physics step now (the frame loop does this after each FixedUpdate).
     static void Simulate(float step);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -11,7 +12,6 @@
 #include "engine/physics/PhysicsBox2D.h"
 #include "engine/physics/PlanarMath.h"
 #include "engine/physics/Rigidbody.h"
-#include "engine/scene/Layers.h"
 #include "engine/scene/World.h"
 
 namespace nb {
@@ -62,7 +62,7 @@ public:
         Collider* cb = ColliderOf(b);
         if (ca->gameObject() == cb->gameObject()) return false;
         if (w_->Ignored(ca->gameObject()->layer, cb->gameObject()->layer)) return false;
-        return !PhysicsWorld::Floorish(ca) && !PhysicsWorld::Floorish(cb);
+        return !w_->Floorish(ca) && !w_->Floorish(cb);
     }
 
 private:
@@ -99,9 +99,20 @@ void PhysicsWorld::Clear() {
     for (uint64_t& v : layerVersion_) ++v;
 }
 
-bool PhysicsWorld::Floorish(const Collider* c) {
+void PhysicsWorld::SetFloors(uint32_t layerMask, std::vector<std::string> tags) {
+    floorLayers_ = layerMask;
+    floorTags_ = std::move(tags);
+    // Contacts already made are filtered again with the new floors at the next step.
+    for (auto& entry : colliders_)
+        for (b2Fixture* f : entry.second.fixtures) f->Refilter();
+}
+
+bool PhysicsWorld::Floorish(const Collider* c) const {
     const GameObject* go = c->gameObject();
-    return go->layer == Layers::Ground || go->CompareTag("Ground") || go->CompareTag("StepTut");
+    if (go->layer >= 0 && go->layer < 32 && ((floorLayers_ >> go->layer) & 1u)) return true;
+    for (const std::string& t : floorTags_)
+        if (go->CompareTag(t)) return true;
+    return false;
 }
 
 void PhysicsWorld::SetIgnore(int a, int b, bool ignore) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <string>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -45,6 +46,7 @@ public:
     // See Physics::ShapesVersion; syncs the poses first, as a query would.
     uint64_t ShapesVersion(uint32_t mask);
 
+    void SetFloors(uint32_t layerMask, std::vector<std::string> tags);
     void SetIgnore(int a, int b, bool ignore);
     bool Ignored(int a, int b) const;
 
@@ -98,17 +100,17 @@ private:
     // Length a ray from `origin` needs to cross every collider (an infinite ray is clamped to it).
     float QueryReach(Vector2 origin);
 
-public:
     // Floors lie under everything on the plane: they never push, but still report triggers.
-    static bool Floorish(const Collider* c);
+    bool Floorish(const Collider* c) const;
 
-private:
     std::unique_ptr<b2World> world_;
     std::unique_ptr<class ContactFilterImpl> filter_;
     std::unordered_map<const Collider*, ColliderEntry> colliders_;
     std::unordered_map<uint64_t, BodyEntry> bodies_;  // by GameObject instance id
     std::map<PairKey, Pair> touching_;
     uint32_t ignore_[32] = {};
+    uint32_t floorLayers_ = 0;  // see Physics::SetFloors
+    std::vector<std::string> floorTags_;
     bool inStep_ = false;
     bool boundsDirty_ = true;
     Vector2 boundsLo_, boundsHi_;

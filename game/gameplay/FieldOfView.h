@@ -18,6 +18,7 @@
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshFilter.h"
 #include "game/Engine.h"
+#include "game/core/GameLayers.h"
 
 class Enemy;
 
@@ -46,8 +47,8 @@ public:
     Color alertColor{1.0f, 0.3f, 0.25f, 0.45f};
     float viewRadius = 6.0f;  // world units
     float viewAngle = 90.0f;  // full opening, degrees
-    uint32_t targetMask = 1u << Layers::Player;
-    uint32_t obstacleMask = 1u << Layers::Obstacle;
+    uint32_t targetMask = 1u << GameLayers::Player;
+    uint32_t obstacleMask = 1u << GameLayers::Obstacle;
     float meshResolution = 0.5f;    // mesh rays per degree
     int edgeResolveIterations = 4;  // bisection steps per wall edge
     float edgeDstThreshold = 0.5f;  // world units of ray length that count as an edge

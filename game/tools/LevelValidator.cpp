@@ -178,7 +178,7 @@ private:
     }
 
     void CheckNavigation() {
-        auto mesh = NavMesh::Bake(root_, NavMesh::buildAgentRadius);
+        auto mesh = NavMesh::Bake(root_, NavMesh::bakeDefinition().agentRadius);
         if (!mesh) {
             Fail(ground_, "the level has no walkable navigation mesh");
             return;

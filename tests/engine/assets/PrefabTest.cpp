@@ -6,6 +6,7 @@
 #include "engine/assets/Prefab.h"
 #include "engine/assets/Resources.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Layers.h"
 
 using namespace nb;
 
@@ -136,6 +137,39 @@ TEST_F(PrefabTest, BadAssetsAreClearErrorsNotCrashes) {
         EXPECT_NE(errors.back().find(path), std::string::npos) << "error must name the file: " << errors.back();
     }
     EXPECT_EQ(Resources::Load<Prefab>("Prefabs/NotThere"), nullptr);
+}
+
+TEST_F(PrefabTest, ALayerTheGameRegistersCanBeNamedAndClashesAreRefused) {
+    // Layers 20 and 21 are free in the engine; the names are this test's own.
+    ASSERT_TRUE(Layers::Register(20, "TestCrates"));
+    ASSERT_TRUE(Layers::Register(20, "TestCrates")) << "registering again is harmless";
+    struct Case {
+        int layer;
+        const char* name;
+        const char* why;
+    } refused[] = {
+        {20, "TestBarrels", "already named 'TestCrates'"},
+        {21, "TestCrates", "already layer 20"},
+        {Layers::UI, "TestHud", "already named 'UI'"},
+        {32, "TestHigh", "outside 0..31"},
+        {-1, "TestLow", "outside 0..31"},
+        {21, "", "needs a name"},
+    };
+    for (const Case& c : refused) {
+        std::string error;
+        EXPECT_FALSE(Layers::Register(c.layer, c.name, &error)) << c.layer << " " << c.name;
+        EXPECT_NE(error.find(c.why), std::string::npos) << error;
+    }
+    EXPECT_EQ(Layers::LayerToName(21), "");
+    EXPECT_EQ(Layers::NameToLayer("TestCrates"), 20);
+    EXPECT_EQ(Layers::GetMask({"TestCrates", "UI", "Nowhere"}), (1u << 20) | (1u << Layers::UI));
+
+    Write("Prefabs/Crate", R"({"name":"Crate","layer":"TestCrates"})");
+    auto prefab = Resources::Load<Prefab>("Prefabs/Crate");
+    ASSERT_TRUE(prefab);
+    GameObject* crate = Instantiate(*prefab);
+    ASSERT_NE(crate, nullptr);
+    EXPECT_EQ(crate->layer, 20);
 }
 
 }  // namespace

@@ -16,7 +16,7 @@ protected:
     void SetUp() override {
         PhysicsTest::SetUp();
         Box("ground", {0, -0.1f, 0}, {20, 0.2f, 20})->tag = "Ground";
-        Box("wall", {0, 1, 0}, {12, 2, 1}, false, Layers::Obstacle)->tag = "Obstacle";
+        Box("wall", {0, 1, 0}, {12, 2, 1}, false, nbtest::TestLayers::Obstacle)->tag = "Obstacle";
         ASSERT_TRUE(NavMesh::BuildFromScene(0.5f));
     }
     NavMeshAgent* Agent(Vector3 at) {
@@ -151,6 +151,46 @@ TEST_F(NavTest, AStaleMeshIsRebuiltWhenANewLevelArrives) {
     EXPECT_GT(NavMesh::active()->floorY(), -0.01f);
     Steps(100);
     EXPECT_NEAR(a->transform()->position().x, 53.0f, 0.1f);
+}
+
+TEST_F(NavTest, ASceneBakeTakesItsFloorsWallsAndRadiusFromTheDefinition) {
+    // The game's names, not the engine's: "Ground" and "Obstacle" mean nothing to this bake.
+    DestroyImmediate(GameObject::Find("ground"));
+    DestroyImmediate(GameObject::Find("wall"));
+    Box("deck", {0, -0.1f, 0}, {20, 0.2f, 20})->tag = "Deck";
+    Box("ramp", {5, -0.1f, 15}, {10, 0.2f, 10})->tag = "Ramp";
+    Box("crate", {0, 1, 0}, {12, 2, 1})->tag = "Crate";
+    Box("ignored", {-5, -0.1f, 15}, {10, 0.2f, 10})->tag = "Ground";
+    NavMesh::SetBakeDefinition({{"Deck", "Ramp"}, {"Crate"}, 0.75f});
+    auto mesh = NavMesh::BuildFromScene();
+    ASSERT_TRUE(mesh);
+    EXPECT_FLOAT_EQ(mesh->agentRadius(), 0.75f);
+    NavMeshHit hit;
+    EXPECT_TRUE(mesh->Sample({5, 0, 15}, hit, 0.1f)) << "the second walkable tag is floor too";
+    EXPECT_FALSE(mesh->Sample({-7, 0, 17}, hit, 0.1f)) << "a tag the definition does not name is not";
+    NavMeshPath path;
+    ASSERT_TRUE(mesh->FindPath({0, 0, -5}, {0, 0, 5}, path));
+    EXPECT_GE(path.corners.size(), 3u) << "the crate is a wall";
+
+    // The main floor is the first walkable tag: losing the ramp leaves the mesh in use.
+    DestroyImmediate(GameObject::Find("ramp"));
+    EXPECT_FALSE(NavMesh::activeIsStale());
+    DestroyImmediate(GameObject::Find("deck"));
+    EXPECT_TRUE(NavMesh::activeIsStale());
+}
+
+TEST_F(NavTest, WithoutWalkableTagsASceneBakeFindsNoFloorAndSaysWhy) {
+    std::vector<std::string> warnings;
+    int id = Debug::AddListener([&](LogType t, const std::string& m, const std::string&) {
+        if (t == LogType::Warning) warnings.push_back(m);
+    });
+    NavMesh::SetBakeDefinition({});
+    EXPECT_EQ(NavMesh::BuildFromScene(), nullptr);
+    EXPECT_EQ(NavMesh::active(), nullptr);
+    EXPECT_FALSE(NavMesh::SceneHasFloor());
+    Debug::RemoveListener(id);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find("no walkable tags"), std::string::npos) << warnings[0];
 }
 
 TEST(NavBake, AFloorWithNoRoomLeftFailsWithAReason) {

@@ -13,7 +13,7 @@ protected:
         PhysicsTest::SetUp();
         // Along +x from the origin: a trigger at 3, a wall at 6 (Obstacle), a wall at 10 (IgnoreRaycast).
         Box("zone", {3, 0, 0}, {1, 1, 1}, true);
-        Box("wall", {6, 0, 0}, {1, 2, 4}, false, Layers::Obstacle);
+        Box("wall", {6, 0, 0}, {1, 2, 4}, false, nbtest::TestLayers::Obstacle);
         Box("hidden", {10, 0, 0}, {1, 1, 1}, false, Layers::IgnoreRaycast);
         Steps(1);
     }
@@ -39,7 +39,7 @@ struct RayCase {
 };
 
 TEST_F(QueryTest, RaycastHonoursMaskLengthAndDirection) {
-    const uint32_t walls = 1u << Layers::Obstacle;
+    const uint32_t walls = 1u << nbtest::TestLayers::Obstacle;
     const RayCase cases[] = {
         {"mask skips the trigger", {0, 0, 0}, {1, 0, 0}, INFINITY, walls, "wall", 5.5f},
         {"too short to reach", {0, 0, 0}, {1, 0, 0}, 5.4f, walls, nullptr, 0},
@@ -87,19 +87,19 @@ TEST_F(QueryTest, AMovedColliderIsSeenByQueriesInTheSameFrame) {
     GameObject::Find("wall")->transform()->SetPosition({4.5f, 0, 0});
     World::Get().Frame(0.005f);  // no physics step in this frame
     RaycastHit hit;
-    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {1, 0, 0}, hit, INFINITY, 1u << Layers::Obstacle));
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {1, 0, 0}, hit, INFINITY, 1u << nbtest::TestLayers::Obstacle));
     EXPECT_NEAR(hit.distance, 4.0f, 1e-3f);
 }
 
 TEST_F(QueryTest, VerticalPickReturnsTheColliderWithTheHighestTop) {
-    Box("ground", {0, -0.05f, 0}, {40, 0.1f, 40}, false, Layers::Ground)->tag = "Ground";
+    Box("ground", {0, -0.05f, 0}, {40, 0.1f, 40}, false, nbtest::TestLayers::Ground)->tag = "Ground";
     Box("crate", {0, 0.5f, 4}, {2, 1, 2});
     Steps(1);
     RaycastHit hit;
     ASSERT_TRUE(Physics::RaycastDown({0.5f, 4.5f}, hit));
     EXPECT_EQ(hit.collider->gameObject()->name, "crate");
     EXPECT_NEAR(hit.point.y, 1.0f, 1e-4f);
-    ASSERT_TRUE(Physics::RaycastDown({0.5f, 4.5f}, hit, 1u << Layers::Ground));
+    ASSERT_TRUE(Physics::RaycastDown({0.5f, 4.5f}, hit, 1u << nbtest::TestLayers::Ground));
     EXPECT_EQ(hit.collider->gameObject()->name, "ground");
     ASSERT_TRUE(Physics::RaycastDown({-8, -8}, hit));
     EXPECT_EQ(hit.collider->gameObject()->name, "ground");
@@ -123,7 +123,7 @@ TEST_F(QueryTest, OverlapSphereMeetsABoxAtItsEdgeAndCorner) {
         {{5.0f, 0, 2.5f}, 0.70f, false}, {{6.0f, 0, 0}, 0.01f, true},  // wholly inside
     };
     for (const Case& c : cases) {
-        auto hits = Physics::OverlapSphere(c.centre, c.radius, 1u << Layers::Obstacle);
+        auto hits = Physics::OverlapSphere(c.centre, c.radius, 1u << nbtest::TestLayers::Obstacle);
         EXPECT_EQ(!hits.empty(), c.expect) << c.centre.x << "," << c.centre.z << " r=" << c.radius;
     }
 }

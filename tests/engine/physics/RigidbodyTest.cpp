@@ -87,4 +87,33 @@ TEST_F(RigidbodyTest, ADynamicBodyIsStoppedByASolidWallButNotByTheFloor) {
     EXPECT_FLOAT_EQ(go->transform()->position().y, 0.0f);
 }
 
+TEST_F(RigidbodyTest, OnlyTheFloorsTheGameNamesLetABodyThrough) {
+    // A crate driven at a slab that lies across its way: a floor lets it pass, anything else stops it.
+    struct Case {
+        const char* what;
+        const char* tag;
+        int layer;
+        bool passes;
+    } cases[] = {
+        {"floor by tag", "Ground", 0, true},
+        {"floor by layer", "Untagged", nbtest::TestLayers::Ground, true},
+        {"neither", "Untagged", 0, false},
+        {"a tag the game did not name", "StepTut", 0, false},
+    };
+    for (const Case& c : cases) {
+        World::Reset();
+        Box("slab", {7, 0, 0}, {10, 1, 10}, false, c.layer)->tag = c.tag;
+        auto* go = GameObject::Create("crate");
+        go->AddComponent<BoxCollider>();
+        auto* rb = go->AddComponent<Rigidbody>();
+        rb->SetVelocity({5, 0, 0});
+        Steps(50);
+        float x = go->transform()->position().x;
+        if (c.passes)
+            EXPECT_GT(x, 4.0f) << c.what;
+        else
+            EXPECT_LT(x, 1.6f) << c.what;
+    }
+}
+
 }  // namespace

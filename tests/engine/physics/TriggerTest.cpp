@@ -131,13 +131,13 @@ TEST_F(TriggerTest, CallbacksReachAncestorsUpToTheRigidbody) {
 }
 
 TEST_F(TriggerTest, IgnoredLayerPairsNeverTouch) {
-    auto* a = Box("a", {0, 0, 0}, {1, 1, 1}, true, Layers::Player);
+    auto* a = Box("a", {0, 0, 0}, {1, 1, 1}, true, nbtest::TestLayers::Player);
     a->AddComponent<TriggerRecorder>();
-    Box("b", {0.2f, 0, 0}, {1, 1, 1}, true, Layers::Pickup);
-    Physics::IgnoreLayerCollision(Layers::Player, Layers::Pickup, true);
+    Box("b", {0.2f, 0, 0}, {1, 1, 1}, true, nbtest::TestLayers::Pickup);
+    Physics::IgnoreLayerCollision(nbtest::TestLayers::Player, nbtest::TestLayers::Pickup, true);
     Steps(2);
     EXPECT_EQ(Take(), Log{});
-    Physics::IgnoreLayerCollision(Layers::Player, Layers::Pickup, false);
+    Physics::IgnoreLayerCollision(nbtest::TestLayers::Player, nbtest::TestLayers::Pickup, false);
     Steps(1);
     EXPECT_EQ(Take(), (Log{"a.Enter(b)"}));
 }

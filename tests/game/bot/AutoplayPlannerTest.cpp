@@ -11,6 +11,7 @@
 #include "game/bot/AutoplayBot.h"
 #include "game/bot/RoutePlanner.h"
 #include "game/bot/ScreenReader.h"
+#include "game/core/GameLayers.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ protected:
         return go;
     }
     // A 20 x 20 floor; walls as asked; the mesh baked.
-    void Floor() { Box("Ground", Layers::Ground, {0, -0.1f, 0}, {20, 0.2f, 20}); }
+    void Floor() { Box("Ground", GameLayers::Ground, {0, -0.1f, 0}, {20, 0.2f, 20}); }
     void Bake() {
         Frames(1);
         ASSERT_TRUE(NavMesh::BuildFromScene()) << Joined(errors);
@@ -47,7 +48,7 @@ protected:
         g.cone.forward = facing;
         g.cone.radius = radius;
         g.cone.angle = angle;
-        g.cone.obstacleMask = 1u << Layers::Obstacle;
+        g.cone.obstacleMask = 1u << GameLayers::Obstacle;
         return g;
     }
 };
@@ -94,7 +95,7 @@ TEST_F(AutoplayPlannerTest, TheNearMissIsTheDistanceToTheSectorOutline) {
 
 TEST_F(AutoplayPlannerTest, AWallHidesWhatTheConeCovers) {
     Floor();
-    Box("Obstacle", Layers::Obstacle, {0, 0.5f, 2}, {4, 1, 0.5f});
+    Box("Obstacle", GameLayers::Obstacle, {0, 0.5f, 2}, {4, 1, 0.5f});
     Frames(1);
     ConeView c = Guard({0, 0, 0}, {0, 0, 1}).cone;
     EXPECT_TRUE(c.Covers({0, 0, 4}, 0, 0));
@@ -134,7 +135,7 @@ TEST_F(AutoplayPlannerTest, GoesRoundAGuardToItsBackInsteadOfWalkingIntoItsFace)
 
 TEST_F(AutoplayPlannerTest, ReportsWhereAnotherConeCutsTheRouteAndFindsCover) {
     Floor();
-    Box("Obstacle", Layers::Obstacle, {-3, 0.5f, -4}, {2, 1, 2});  // a pillar to hide behind
+    Box("Obstacle", GameLayers::Obstacle, {-3, 0.5f, -4}, {2, 1, 2});  // a pillar to hide behind
     Bake();
     BotSenses s;
     s.playerAlive = true;
@@ -161,7 +162,7 @@ TEST_F(AutoplayPlannerTest, ReportsWhereAnotherConeCutsTheRouteAndFindsCover) {
 
 TEST_F(AutoplayPlannerTest, CoverIsBehindAWallFromEveryEyeAndTheEscapeReachesIt) {
     Floor();
-    for (int x = -3; x <= 3; ++x) Box("Obstacle", Layers::Obstacle, {static_cast<float>(x), 0.5f, 2}, {1, 1, 1});
+    for (int x = -3; x <= 3; ++x) Box("Obstacle", GameLayers::Obstacle, {static_cast<float>(x), 0.5f, 2}, {1, 1, 1});
     Bake();
     BotSenses s;
     s.guards.push_back(Guard({0, 0, 5}, {0, 0, -1}, 9));  // looking at the wall from the far side
