@@ -49,7 +49,13 @@ void NoInternetPopup::CheckInternet() {
     // Already up: hiding the banners again would forget which ones were showing.
     if (showing()) return;
     ShowPopup(true);
-    if (AdsManager* ads = AdsManager::Instance()) ads->HideAllBanners();
+    if (AdsManager* ads = AdsManager::Instance()) {
+        ads->HideAllBanners();
+        // No app-open ad over the popup (the player coming back to the app): it would cover
+        // it, and its close would bring back the banners hidden here. With the game clock
+        // stopped the guard holds until Retry.
+        ads->ExtendAppOpenTime();
+    }
 }
 
 Routine NoInternetPopup::IECheckAfterGrace() {

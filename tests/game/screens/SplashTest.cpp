@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <set>
 
+#include "engine/app/AppLifecycle.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/device/DeviceSettings.h"
 #include "engine/device/UrlLauncher.h"
 #include "engine/scene/SceneEvents.h"
+#include "engine/services/AdScreen.h"
 #include "game/ads/AdNetworkAdmob.h"
 #include "game/ads/AdsManager.h"
 #include "game/ads/AdsRemoteSettings.h"
@@ -29,6 +31,7 @@ protected:
         DeviceSettings::Set(savedDevice_);
         Time::timeScale = 1;
         AudioListener::pause = false;
+        AppLifecycle::Reset();
         GameFixture::TearDown();
     }
     void Boot() { ASSERT_TRUE(World::Get().LoadSceneNow("Splash")) << Joined(errors); }
@@ -150,6 +153,15 @@ TEST_F(Splash, NoConnectionPopupWaitsOutTheFirstThreeSecondsThenFreezesTheGameUn
 
     ASSERT_TRUE(Click("Popup/frame/retryButton"));
     EXPECT_TRUE(NoInternet()->showing()) << "still offline";
+    // Home and back: the game comes back still frozen and silent behind the popup.
+    AppLifecycle::Handle(AppEvent::DidEnterBackground);
+    Frames(2);
+    AppLifecycle::Handle(AppEvent::DidEnterForeground);
+    Frames(2);
+    EXPECT_TRUE(NoInternet()->showing());
+    EXPECT_EQ(Time::timeScale, 0.0f);
+    EXPECT_TRUE(AudioListener::pause);
+    EXPECT_FALSE(AdScreen::Current()) << "no app-open ad over the popup";
     // Another scene change while it is up must not forget which banners were showing.
     SceneEvents::NotifyActiveSceneChanged("GameScene", "GameScene");
 
