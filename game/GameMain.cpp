@@ -36,7 +36,9 @@ void GameMain::Install(const nb::AppOptions& opts) {
             std::fputs((gBot->Summary() + "\n").c_str(), stdout);
             status = status ? status : 1;
         } else if (status == 0) {
+            // Errors logged after the bot's summary (while the game shut down) fail the run too.
             status = gBot->status();
+            if (status != 0) std::fputs(("autoplay: after the run: " + gBot->Summary() + "\n").c_str(), stdout);
         }
         gBot.reset();
         return status;

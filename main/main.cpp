@@ -2,6 +2,7 @@
 // store editor, the content validator, level thumbnails).
 #include <cstdio>
 #include <iostream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -13,7 +14,13 @@
 #include "game/GameMain.h"
 
 int main(int argc, char** argv) {
-    RegisterGame();
+    try {
+        RegisterGame();
+    } catch (const std::logic_error& e) {
+        // Two component types (or layers) under one name: content could not tell them apart.
+        std::cerr << "nightblade: registration failed: " << e.what() << "\n";
+        return 1;
+    }
     std::vector<std::string> args(argv + 1, argv + argc);
     if (!args.empty() && args[0] == "prefs") {
         // `prefs ... [--data-dir DIR]`: the data folder option may stand anywhere.

@@ -68,9 +68,22 @@ GameObject* FieldVisitor::ResolveObjectRef(const Json& j, const std::string& whe
     std::string ref = j.get<std::string>();
     if (ref.empty()) return nullptr;
     if (!ctx_) Fail(where, "object references need a prefab context");
+    // Every reference that names something must reach it: a null here would only show up
+    // later as a guard without its cone or a button without its panel.
+    const std::string on = objectPath_.empty() ? std::string() : " (on object '" + objectPath_ + "')";
+    if (ref[0] == '$') {
+        if (!ctx_->AllowsLiveRefs())
+            Fail(where, "'" + ref + "' names a live object by instance id, which only a copy of live objects may do; " +
+                            "refer to an object of this file as \"#id\"" + on);
+        bool digits = ref.size() > 1 && ref.find_first_not_of("0123456789", 1) == std::string::npos;
+        GameObject* go = digits ? ctx_->ResolveObject(ref) : nullptr;
+        if (!go) Fail(where, "no live object with instance id '" + ref.substr(1) + "'" + on);
+        return go;
+    }
+    if (ref[0] != '#') Fail(where, "expected an object reference \"#id\", found \"" + ref + "\"" + on);
     GameObject* go = ctx_->ResolveObject(ref);
-    if (!go && ref[0] == '#') Fail(where, "no object with id '" + ref.substr(1) + "' in this prefab");
-    return go;  // a "$n" whose object has gone reads as null
+    if (!go) Fail(where, "no object with id '" + ref.substr(1) + "' in this prefab" + on);
+    return go;
 }
 
 std::string FieldVisitor::EncodeObjectRef(const GameObject* go) {

@@ -45,6 +45,9 @@ public:
     virtual std::string file() const = 0;
     // Keeps a run-time asset (one with no path) and returns a key that LoadAsset resolves.
     virtual std::string ParkAsset(std::shared_ptr<void> asset) = 0;
+    // Whether "$n" (a live object by instance id) may appear: only in a tree written out
+    // from live objects, never in a file.
+    virtual bool AllowsLiveRefs() const { return false; }
 };
 
 template <class T>
@@ -61,6 +64,8 @@ public:
     Json& node() { return node_; }
     FieldContext* context() const { return ctx_; }
     const std::string& location() const { return location_; }
+    // The name path of the object whose fields are read ("Level/Guard 2"), for messages.
+    void SetObjectPath(std::string path) { objectPath_ = std::move(path); }
 
     template <class T>
     void operator()(const char* name, T& value) {
@@ -253,6 +258,7 @@ private:
     Json& node_;
     FieldContext* ctx_;
     std::string location_;
+    std::string objectPath_;
     std::vector<std::string> seen_;  // field names asked for while reading
 };
 

@@ -1,6 +1,7 @@
 #include "engine/assets/Prefab.h"
 
 #include <map>
+#include <stdexcept>
 #include <vector>
 
 #include "engine/assets/FieldVisitor.h"
@@ -25,7 +26,7 @@ namespace {
 // Object ids of one prefab file, plus the live objects a clone may point at.
 class TreeContext : public FieldContext {
 public:
-    explicit TreeContext(std::string file) : file_(std::move(file)) {}
+    explicit TreeContext(std::string file, bool liveRefs = false) : file_(std::move(file)), liveRefs_(liveRefs) {}
     GameObject* ResolveObject(const std::string& ref) override {
         if (ref.empty()) return nullptr;
         if (ref[0] == '#') {
@@ -33,9 +34,10 @@ public:
             return it == ids.end() ? nullptr : it->second;
         }
         if (ref[0] == '$') {
+            // The caller has checked that the rest is digits; an id too large to parse names nothing.
             try {
                 return World::Get().FindByInstanceId(std::stoull(ref.substr(1)));
-            } catch (...) {
+            } catch (const std::out_of_range&) {
                 return nullptr;
             }
         }
@@ -59,6 +61,7 @@ public:
         return key;
     }
     std::string file() const override { return file_; }
+    bool AllowsLiveRefs() const override { return liveRefs_; }
 
     std::map<std::string, GameObject*> ids;
     std::map<const GameObject*, std::string> localIds;
@@ -66,6 +69,7 @@ public:
 
 private:
     std::string file_;
+    bool liveRefs_;
 };
 
 struct PendingFields {
@@ -187,6 +191,7 @@ struct Builder {
     void ReadFields() {
         for (auto& p : fields) {
             FieldVisitor v(FieldVisitor::Mode::Read, p.node, p.ctx, p.location);
+            if (p.component->gameObject()) v.SetObjectPath(p.component->gameObject()->transform()->GetPath());
             p.component->Fields(v);
             v.ReportUnread({"type", "enabled"});
             if (auto it = p.node.find("enabled"); it != p.node.end()) {
@@ -291,7 +296,7 @@ Json WriteNode(const GameObject* go, TreeContext& ctx) {
 
 GameObject* CloneLive(const GameObject* original, Transform* parent, const Vector3* pos, const Quaternion* rot) {
     if (!original) return nullptr;
-    auto ctx = std::make_unique<TreeContext>("<clone of '" + original->name + "'>");
+    auto ctx = std::make_unique<TreeContext>("<clone of '" + original->name + "'>", true);
     AssignIds(original, *ctx);
     Json node = WriteNode(original, *ctx);
     // The copy's own ids resolve to the new objects; "$n" still reaches live ones.

@@ -100,7 +100,9 @@ void Hook() {
     State& s = S();
     if (s.hooked) return;
     s.hooked = true;
-    World::Get().AddSystem(Phase::Input, "audio", [] { AudioSystem::Update(Time::unscaledDeltaTime); });
+    // The mixer outlives any one world: its system stays through World::Reset.
+    World::Get().AddSystem(Phase::Input, SystemOrder::kAudio, "audio", [] { AudioSystem::Update(Time::unscaledDeltaTime); },
+                           SystemLife::Service);
     World::Get().AddResetHook([] {
         RemoveVoices([](const Voice&) { return true; });
         AudioListener::pause = false;

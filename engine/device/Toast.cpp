@@ -13,7 +13,8 @@ namespace {
 
 struct State {
     std::deque<ToastView> queue;  // front is on screen
-    bool hooked = false;
+    bool hooked = false;  // the reset hook is in place
+    int systemId = 0;
 };
 
 State& S() {
@@ -23,9 +24,10 @@ State& S() {
 
 void Hook() {
     State& s = S();
+    World::Get().EnsureSystem(s.systemId, Phase::Input, SystemOrder::kToast, "toast",
+                              [] { Toast::Update(Time::unscaledDeltaTime); });
     if (s.hooked) return;
     s.hooked = true;
-    World::Get().AddSystem(Phase::Input, "toast", [] { Toast::Update(Time::unscaledDeltaTime); });
     World::Get().AddResetHook([] { Toast::Clear(); });
 }
 

@@ -29,10 +29,15 @@ CrowdSystem& CrowdSystem::Get() {
 }
 
 CrowdSystem::CrowdSystem() {
-    // After Update, routines and tweens (Phase::Tween runs after them): agents move on what this
-    // frame's game code asked for, and LateUpdate sees where they are.
-    World::Get().AddSystem(Phase::Tween, "navigation", [this] { Update(Time::deltaTime); });
+    EnsureSystem();
     World::Get().AddResetHook([this] { Clear(); });
+}
+
+void CrowdSystem::EnsureSystem() {
+    // After Update, routines and tweens (SystemOrder::kNavigation): agents move on what this
+    // frame's game code and tweens asked for, and LateUpdate sees where they are.
+    World::Get().EnsureSystem(systemId_, Phase::Tween, SystemOrder::kNavigation, "navigation",
+                              [this] { Update(Time::deltaTime); });
 }
 
 void CrowdSystem::Clear() {
@@ -44,6 +49,7 @@ void CrowdSystem::Clear() {
 }
 
 void CrowdSystem::Add(NavMeshAgent* a) {
+    EnsureSystem();
     if (std::find(agents_.begin(), agents_.end(), a) == agents_.end()) agents_.push_back(a);
     if (a->radius > maxRadius_) {
         maxRadius_ = a->radius;

@@ -32,6 +32,9 @@ public:
     void Clear();
 
 private:
+    // The frame system; World::Reset removes it and the next agent brings it back.
+    void EnsureSystem();
+    int systemId_ = 0;
     CrowdSystem();
     void Rebuild(std::shared_ptr<NavMesh> mesh);
     void PushParams(NavMeshAgent* a, bool force);

@@ -78,8 +78,14 @@ PhysicsWorld::PhysicsWorld() {
     world_ = std::make_unique<b2World>(b2Vec2(0, 0));
     filter_ = std::make_unique<ContactFilterImpl>(this);
     world_->SetContactFilter(filter_.get());
-    World::Get().AddSystem(Phase::Physics, "physics", [this] { Step(Time::fixedDeltaTime); });
+    EnsureSystem();
     World::Get().AddResetHook([this] { Clear(); });
+}
+
+void PhysicsWorld::EnsureSystem() {
+    // World::Reset removes the step; the next body brings it back.
+    World::Get().EnsureSystem(systemId_, Phase::Physics, SystemOrder::kPhysics, "physics",
+                              [this] { Step(Time::fixedDeltaTime); });
 }
 
 void PhysicsWorld::TouchBody(const BodyEntry& e) {
@@ -202,6 +208,7 @@ void PhysicsWorld::PushPose(BodyEntry& e) {
 }
 
 void PhysicsWorld::Register(Rigidbody* rb) {
+    EnsureSystem();
     BodyEntry* e = EnsureBody(rb->gameObject());
     if (e->rb == rb) return;
     e->rb = rb;
@@ -233,6 +240,7 @@ b2Body* PhysicsWorld::BodyOf(const Rigidbody* rb) const {
 
 void PhysicsWorld::Register(Collider* c) {
     if (!c->gameObject() || colliders_.count(c)) return;
+    EnsureSystem();
     BodyEntry* e = EnsureBody(c->gameObject());
     PushPose(*e);
     ColliderEntry& ce = colliders_[c];

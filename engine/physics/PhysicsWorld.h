@@ -103,6 +103,8 @@ private:
     // Floors lie under everything on the plane: they never push, but still report triggers.
     bool Floorish(const Collider* c) const;
 
+    void EnsureSystem();
+    int systemId_ = 0;
     std::unique_ptr<b2World> world_;
     std::unique_ptr<class ContactFilterImpl> filter_;
     std::unordered_map<const Collider*, ColliderEntry> colliders_;

@@ -260,7 +260,8 @@ bool Renderer::Init(bool headless, std::string* error) {
         Debug::LogError("Renderer: " + (error ? *error : std::string("GL setup failed")));
         return false;
     }
-    s.systemId = World::Get().AddSystem(Phase::Render, "render", [] { RenderFrame(); });
+    s.systemId = World::Get().AddSystem(Phase::Render, SystemOrder::kRender, "render", [] { RenderFrame(); },
+                                        SystemLife::Service);
     s.resetHookId = World::Get().AddResetHook([] {
         State& st = S();
         st.screen.Clear();

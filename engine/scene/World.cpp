@@ -51,13 +51,35 @@ void World::Reset() {
     w.batchWake_.clear();
     MainThread::Clear();
     for (auto& [id, fn] : w.resetHooks_) Safe(nullptr, "reset hook", fn);
+    w.systems_.erase(std::remove_if(w.systems_.begin(), w.systems_.end(),
+                                    [](const System& s) { return s.life == SystemLife::World; }),
+                     w.systems_.end());
     Time::Reset();
 }
 
-int World::AddSystem(Phase phase, std::string name, std::function<void()> fn) {
+int World::AddSystem(Phase phase, int order, std::string name, std::function<void()> fn, SystemLife life) {
     int id = nextSystemId_++;
-    systems_.push_back({id, phase, std::move(name), std::move(fn)});
+    auto before = [&](const System& s) {
+        return s.phase != phase ? s.phase > phase : s.order > order;  // after equal orders: added later, runs later
+    };
+    systems_.insert(std::find_if(systems_.begin(), systems_.end(), before),
+                    System{id, phase, order, life, std::move(name), std::move(fn)});
     return id;
+}
+
+bool World::HasSystem(int id) const {
+    return std::any_of(systems_.begin(), systems_.end(), [id](const System& s) { return s.id == id; });
+}
+
+void World::EnsureSystem(int& id, Phase phase, int order, const char* name, const std::function<void()>& fn) {
+    if (id == 0 || !HasSystem(id)) id = AddSystem(phase, order, name, fn);
+}
+
+std::vector<std::string> World::SystemNames(Phase phase) const {
+    std::vector<std::string> out;
+    for (const System& s : systems_)
+        if (s.phase == phase) out.push_back(s.name);
+    return out;
 }
 
 void World::RemoveSystem(int id) {
@@ -72,15 +94,24 @@ int World::AddResetHook(std::function<void()> fn) {
 }
 
 void World::RunSystems(Phase p) {
-    for (size_t i = 0; i < systems_.size(); ++i)
-        if (systems_[i].phase == p) {
-            auto fn = systems_[i].fn;  // a system may add or remove systems
-            try {
-                fn();
-            } catch (const std::exception& e) {
-                Debug::LogException(e, "system " + systems_[i].name);
-            }
+    // A system may add or remove systems: run the phase's systems as they stood when it
+    // began, skipping any removed on the way.
+    std::vector<int> ids;
+    for (const System& s : systems_)
+        if (s.phase == p) ids.push_back(s.id);
+    for (int id : ids) {
+        auto it = std::find_if(systems_.begin(), systems_.end(), [id](const System& s) { return s.id == id; });
+        if (it == systems_.end()) continue;
+        const std::string name = it->name;  // the system may remove itself
+        auto fn = it->fn;
+        try {
+            fn();
+        } catch (const std::exception& e) {
+            Debug::LogException(e, "system " + name);
+        } catch (...) {
+            Debug::LogUnknownException("system " + name);
         }
+    }
 }
 
 GameObject* World::CreateObject(const std::string& name) {

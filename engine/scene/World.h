@@ -14,6 +14,9 @@
 //   8. Phase::Render systems
 //   9. routines waiting for the end of the frame
 //  10. deferred destroys, a requested scene load, then Phase::EndOfFrame systems
+//
+// Inside a phase, systems run in their declared order (SystemOrder), never in the order in
+// which modules happened to be first used.
 #pragma once
 
 #include <cstdint>
@@ -33,19 +36,54 @@ class RoutineScheduler;
 
 enum class Phase { Input, Physics, Tween, LateUpdate, Render, EndOfFrame, Count };
 
+// The place of each engine system inside its phase: lower runs first; equal numbers run
+// in the order they were added. Game systems use kGame and up, after the engine's own.
+namespace SystemOrder {
+// Phase::Input
+inline constexpr int kServiceClock = 100;   // worker services see this frame's time before anyone asks them
+inline constexpr int kAdPlaceholder = 200;  // a full-screen ad takes the pointer before the screens do
+inline constexpr int kUiEvents = 300;
+inline constexpr int kAudio = 400;
+inline constexpr int kToast = 500;
+// Phase::Physics
+inline constexpr int kPhysics = 100;
+// Phase::Tween
+inline constexpr int kTweens = 100;
+inline constexpr int kNavigation = 200;  // agents steer from positions that this frame's tweens have set
+// Phase::Render
+inline constexpr int kRender = 100;
+inline constexpr int kDebugUi = 200;  // builds the debug UI frame when no draw pass has built it
+inline constexpr int kGame = 1000;
+}  // namespace SystemOrder
+
+// How long a system stays. World: until World::Reset, which removes it (modules that serve
+// the world's objects add theirs again on next use). Service: until its owner removes it;
+// for platform services with an explicit Init/Install and Shutdown/Uninstall (renderer, UI
+// input, audio mixer), which outlive any one world.
+enum class SystemLife { World, Service };
+
 class World {
 public:
     static World& Get();
-    // Destroys everything (persistent objects too), clears systems' scene state and
-    // resets the clocks. Tests call it between cases.
+    // Destroys everything (persistent objects too), runs the reset hooks (modules drop their
+    // state), removes every SystemLife::World system and resets the clocks. Tests call it
+    // between cases, so nothing a case added runs in the next one.
     static void Reset();
 
     // Runs one frame of `unscaledDt` real seconds (the game clock advances by it times timeScale).
     void Frame(float unscaledDt);
 
-    // Systems are engine modules (physics, tweens, renderer) that run at a phase of the frame.
-    int AddSystem(Phase phase, std::string name, std::function<void()> fn);
+    // Systems are engine modules (physics, tweens, renderer) that run at a phase of the frame,
+    // at the place `order` (SystemOrder) inside it. Ids are never reused.
+    int AddSystem(Phase phase, int order, std::string name, std::function<void()> fn,
+                  SystemLife life = SystemLife::World);
     void RemoveSystem(int id);
+    bool HasSystem(int id) const;
+    // Adds the system unless `id` still names one (a module calls it on every use, and so gets
+    // its system back after a Reset); `id` is updated.
+    void EnsureSystem(int& id, Phase phase, int order, const char* name, const std::function<void()>& fn);
+    // Names of a phase's systems in the order they run.
+    std::vector<std::string> SystemNames(Phase phase) const;
     // Called by Reset(), so modules can drop their own state (bodies, tweens, ...).
     int AddResetHook(std::function<void()> fn);
 
@@ -146,10 +184,12 @@ private:
     struct System {
         int id;
         Phase phase;
+        int order;
+        SystemLife life;
         std::string name;
         std::function<void()> fn;
     };
-    std::vector<System> systems_;
+    std::vector<System> systems_;  // sorted by phase, then order, then id
     std::vector<std::pair<int, std::function<void()>>> resetHooks_;
     int nextSystemId_ = 1;
     int batchDepth_ = 0;

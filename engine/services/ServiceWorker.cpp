@@ -59,9 +59,12 @@ void ServiceWorker::InstallEngineClock() {
     static bool installed = false;
     if (!installed) {
         installed = true;
-        World::Get().AddSystem(Phase::Input, "service clock", [] {
-            if (gEngineClock) AdvanceEngineClock(Time::unscaledTime);
-        });
+        World::Get().AddSystem(
+            Phase::Input, SystemOrder::kServiceClock, "service clock",
+            [] {
+                if (gEngineClock) AdvanceEngineClock(Time::unscaledTime);
+            },
+            SystemLife::Service);
     }
     UseEngineClock(true);
 }

@@ -16,9 +16,9 @@ TweenService& TweenService::Get() {
 
 void TweenService::Install() {
     TweenService& s = Get();
+    World::Get().EnsureSystem(s.systemId_, Phase::Tween, SystemOrder::kTweens, "tweens", [] { Get().Update(); });
     if (s.installed_) return;
     s.installed_ = true;
-    World::Get().AddSystem(Phase::Tween, "tweens", [] { Get().Update(); });
     // Tweens belong to the run, not to a scene; only a full reset drops them, silently.
     World::Get().AddResetHook([] { Get().DropAll(); });
 }

@@ -1,6 +1,7 @@
-// Owns every live tween and plays them in the tween phase of each frame (after Update
-// and routines, before LateUpdate). Installs itself in the World on first use; World::Reset
-// kills every tween silently. Main thread only.
+// Owns every live tween and one-shot timer (Tween::DelayedCall) and plays them in the tween
+// phase of each frame (after Update and routines, before LateUpdate; before navigation).
+// Installs itself in the World on first use and again after a World::Reset, which kills
+// every tween silently. Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -19,7 +20,7 @@ class TweenService {
 public:
     static TweenService& Get();
     // Registers the service's frame system and reset hook (idempotent; every tween
-    // factory calls it, so an explicit call is only needed to fix the system's order).
+    // factory calls it).
     static void Install();
 
     // Kills every tween whose target is `target` (nested ones in sequences too).
@@ -61,7 +62,8 @@ private:
     std::vector<std::unique_ptr<Tween>> pending_;  // created during an update; play from the next
     bool updating_ = false;
     int depth_ = 0;  // tweens running game code right now; none may be freed meanwhile
-    bool installed_ = false;
+    bool installed_ = false;  // the reset hook is in place
+    int systemId_ = 0;
 };
 
 }  // namespace nb

@@ -158,7 +158,8 @@ void DebugUI::Install() {
     if (s.systemId) return;
     CreateContext();
     // Headless runs build the frame here; with a renderer the overlay usually builds it first.
-    s.systemId = World::Get().AddSystem(Phase::Render, "ui.debug", [] { EnsureFrame(); });
+    s.systemId = World::Get().AddSystem(Phase::Render, SystemOrder::kDebugUi, "ui.debug", [] { EnsureFrame(); },
+                                        SystemLife::Service);
     s.overlayId = Renderer::AddOverlay(1000, [] {
         EnsureFrame();
         Submit(DebugUI::drawData());

@@ -83,12 +83,19 @@ AutoplayBot::AutoplayBot(Options options) : opt_(options) {
         std::fputs((line + "\n").c_str(), stdout);
         std::fflush(stdout);
     };
-    errorsAtStart_ = Debug::ErrorCount();
     logListener_ = Debug::AddListener([this](LogType t, const std::string& m, const std::string&) {
-        // An exception escaping game code (or a failed assertion) is a crash; plain error lines,
-        // such as a screen the build does not have yet, are reported but do not fail the run.
+        if (t == LogType::Log || t == LogType::Warning) return;
+        // Worker threads (ads, analytics) log too.
+        std::lock_guard<std::mutex> lock(logMutex_);
+        if (IsExpectedError(m)) {
+            ++expectedErrors_;
+            return;
+        }
+        // Every error fails the run; an exception escaping game code (or a failed assertion)
+        // is also counted as a crash.
+        ++errors_;
         if (t == LogType::Exception || t == LogType::Assert) ++crashes_;
-        if (t != LogType::Log && t != LogType::Warning && errorLines_.size() < 5) errorLines_.push_back(m);
+        if (errorLines_.size() < 5) errorLines_.push_back(m);
     });
 }
 
@@ -98,7 +105,8 @@ AutoplayBot::~AutoplayBot() {
 }
 
 void AutoplayBot::Install() {
-    systemId_ = World::Get().AddSystem(Phase::Input, "autoplay", [this] { Frame(); });
+    // The bot plays after every engine input system of the frame.
+    systemId_ = World::Get().AddSystem(Phase::Input, SystemOrder::kGame, "autoplay", [this] { Frame(); });
     installed_ = true;
     lastProgress_ = Now();
 }
@@ -738,9 +746,23 @@ void AutoplayBot::Fail(const std::string& why) {
     Application::Quit(status());
 }
 
+bool AutoplayBot::IsExpectedError(const std::string& line) {
+    // Error lines the game logs on purpose in a normal run, as substrings. Keep this short:
+    // each entry hides a class of faults from the bot.
+    static const std::vector<std::string> kExpected = {};
+    for (const std::string& e : kExpected)
+        if (line.find(e) != std::string::npos) return true;
+    return false;
+}
+
+int AutoplayBot::errorCount() const {
+    std::lock_guard<std::mutex> lock(logMutex_);
+    return errors_;
+}
+
 int AutoplayBot::status() const {
     if (failed_) return 1;
-    if (crashes_ > 0) return 1;
+    if (errorCount() > 0) return 1;
     int won = 0;
     for (const auto& r : results_) won += r.won ? 1 : 0;
     return won == opt_.last - opt_.first + 1 ? 0 : 1;
@@ -763,13 +785,15 @@ std::string AutoplayBot::Summary() const {
         attempts += r.attempts;
         seconds += r.seconds;
     }
-    int errors = Debug::ErrorCount() - errorsAtStart_;
+    std::lock_guard<std::mutex> lock(logMutex_);
     std::ostringstream s;
     s << "autoplay: levels " << opt_.first << "-" << opt_.last << ": " << won << "/"
       << (opt_.last - opt_.first + 1) << " won, " << attempts << " attempts, "
-      << static_cast<int>(seconds * 10) / 10.0f << " s of play, " << errors << " errors, " << crashes_
+      << static_cast<int>(seconds * 10) / 10.0f << " s of play, " << errors_ << " errors, " << crashes_
       << " crashes";
+    if (expectedErrors_ > 0) s << ", " << expectedErrors_ << " expected errors";
     if (failed_) s << ", failed: " << failure_;
+    if (errors_ > 0) s << ", failed: " << errors_ << (errors_ == 1 ? " error" : " errors") << " logged";
     for (const auto& e : errorLines_) s << "\n  error: " << e;
     return s.str();
 }

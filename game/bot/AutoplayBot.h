@@ -24,6 +24,7 @@
 #pragma once
 
 #include <functional>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -76,8 +77,13 @@ public:
     void Frame();
 
     bool finished() const { return finished_; }
-    // 0 when every level in the range was won and nothing logged an error.
+    // 0 when every level in the range was won and nothing logged an error (the expected
+    // errors aside).
     int status() const;
+    // Errors logged since the bot started that fail the run (the expected ones are not counted).
+    int errorCount() const;
+    // Whether a logged error line is one the game writes on purpose in a normal run.
+    static bool IsExpectedError(const std::string& line);
     const std::vector<LevelResult>& results() const { return results_; }
     std::string Summary() const;
     static std::string Line(const LevelResult& r);
@@ -112,8 +118,12 @@ private:
     bool finished_ = false;
     bool failed_ = false;
     std::string failure_;
-    int crashes_ = 0;  // exceptions and assertions logged since the bot started
-    int errorsAtStart_ = 0;
+    // Guarded by logMutex_: errors, assertions and exceptions logged since the bot started
+    // (crashes: the last two), the first lines of them, and those on the expected list.
+    mutable std::mutex logMutex_;
+    int errors_ = 0;
+    int crashes_ = 0;
+    int expectedErrors_ = 0;
     int logListener_ = -1;
     std::vector<std::string> errorLines_;
 

@@ -128,15 +128,15 @@ void PoolManager::DestroyPooled(GameObject* prefab) {
 }
 
 void PoolManager::DestroyAll() {
-    try {
-        RecycleAll();
-        for (auto& [id, entry] : pooledObjects) {
-            for (auto& r : entry.copies)
-                if (GameObject* go = r.get()) Destroy(go);
-            entry.copies.clear();
-        }
-    } catch (...) {
-        // Tearing the pools down is best effort: whatever failed is left to the scene.
+    // A recycle hook that throws is logged and ends the recycle of that one copy; the
+    // teardown goes on, so no other copy outlives its pool.
+    std::vector<uint64_t> spawned;
+    for (auto& [id, s] : spawnedObjects) spawned.push_back(id);
+    for (uint64_t id : spawned) World::Safe(this, "PoolManager::DestroyAll recycle", [&] { RecycleById(id); });
+    for (auto& [id, entry] : pooledObjects) {
+        for (auto& r : entry.copies)
+            if (GameObject* go = r.get()) Destroy(go);
+        entry.copies.clear();
     }
 }
 

@@ -4,7 +4,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/physics/RaycastHit.h"
 #include "engine/render/Camera.h"
-#include "game/core/DelayedCall.h"
+#include "engine/tween/Tween.h"
 #include "game/core/EventDispatcher.h"
 #include "game/core/EventKey.h"
 #include "game/core/PoolExtensions.h"
@@ -35,7 +35,7 @@ void EnemyTut::Start() {
     listening_ = true;
     if (agent) pace_ = GuardPace::Of(*agent, fastSpeed);
     Ref<EnemyTut> self(this);
-    DelayedCall::After(kGlowDelay, [self] {
+    Tween::DelayedCall(kGlowDelay, [self] {
         if (self) self->PlayGlow();
     });
 }

@@ -6,7 +6,7 @@
 #include "engine/core/StateDump.h"
 #include "engine/core/Screen.h"
 #include "engine/render/Camera.h"
-#include "game/core/DelayedCall.h"
+#include "engine/tween/Tween.h"
 #include "game/core/EventDispatcher.h"
 #include "game/core/EventKey.h"
 #include "game/gameplay/GameController.h"
@@ -117,7 +117,7 @@ void FollowPlayer::OnEndGame() {
 
 void FollowPlayer::OnRetryLevel() {
     Ref<FollowPlayer> self(this);
-    DelayedCall::After(kRetryDelay, [self] {
+    Tween::DelayedCall(kRetryDelay, [self] {
         if (self) self->OnStartGame();
     });
 }

@@ -4,8 +4,8 @@
 #include <stdexcept>
 
 #include "engine/core/StateDump.h"
+#include "engine/tween/Tween.h"
 #include "game/ads/AdsManager.h"
-#include "game/core/DelayedCall.h"
 #include "game/core/EventDispatcher.h"
 #include "game/core/EventKey.h"
 #include "game/core/PoolExtensions.h"
@@ -39,7 +39,7 @@ Json DumpState() {
 void GameController::Delay(float seconds, std::function<void(GameController&)> fn) {
     Ref<GameController> self(this);
     const unsigned epoch = levelEpoch_;
-    DelayedCall::After(seconds, [self, epoch, fn = std::move(fn)] {
+    Tween::DelayedCall(seconds, [self, epoch, fn = std::move(fn)] {
         if (self && self->levelEpoch_ == epoch) fn(*self);
     });
 }

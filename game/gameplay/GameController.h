@@ -2,7 +2,7 @@
 // start, counts kills against the level's condition, decides win and loss after fixed
 // delays, banks keys and unlocks the next level on a win, and resets on Clear().
 //
-// Delays run on the unscaled clock (DelayedCall) and belong to the level that started them:
+// Delays run on the unscaled clock (Tween::DelayedCall) and belong to the level that started them:
 // Clear() and the next SpawnLevel() void every pending win, loss and fog delay, so a level
 // that has been left can neither win, lose, restart nor pause anything. A win step that has
 // already run stays banked.

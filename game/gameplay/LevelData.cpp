@@ -1,6 +1,6 @@
 #include "game/gameplay/LevelData.h"
 
-#include "game/core/DelayedCall.h"
+#include "engine/tween/Tween.h"
 #include "game/core/EventDispatcher.h"
 #include "game/core/EventKey.h"
 
@@ -12,7 +12,7 @@ void LevelData::Start() {
         throw std::runtime_error("LevelData '" + gameObject()->name + "': a tutorial level needs hint 0");
     SetHint(0, false);
     Ref<LevelData> self(this);
-    DelayedCall::After(0.75f, [self] {
+    Tween::DelayedCall(0.75f, [self] {
         if (self) self->SetHint(0, true);
     });
 }

@@ -9,8 +9,8 @@
 #include "engine/render/Material.h"
 #include "engine/tween/Ease.h"
 #include "engine/tween/TransformTweens.h"
+#include "engine/tween/Tween.h"
 #include "engine/tween/TweenService.h"
-#include "game/core/DelayedCall.h"
 #include "game/core/EventDispatcher.h"
 #include "game/data/SaveData.h"
 #include "game/gameplay/AudioManager.h"
@@ -344,7 +344,7 @@ void Player::KillEnemy(GameObject* enemy) {
         for (int i = 0; i < count; ++i) Instantiate(*token.asset, here, Quaternion::identity(), parent);
 
     Ref<Player> self(this);
-    DelayedCall::After(kGemLabelDelay, [self] {
+    Tween::DelayedCall(kGemLabelDelay, [self] {
         if (!self) return;
         GameController* c = Controller();
         self->ShowLabel(self->gemCollectTxt, "+" + std::to_string(c ? c->TempGemInLevel() : 0), kLabelRise);
@@ -382,7 +382,7 @@ void Player::ShowLabel(const Ref<TextMesh>& label, const std::string& text, floa
     t->SetLocalPosition(kLabelStart);
     Ref<GameObject> ref(go);
     DOLocalMoveY(t, t->localPosition().y + rise, kLabelRiseSeconds).SetEase(Ease::Flash).OnComplete([ref] {
-        DelayedCall::After(kLabelHoldSeconds, [ref] {
+        Tween::DelayedCall(kLabelHoldSeconds, [ref] {
             if (ref) ref->SetActive(false);
         });
     });
@@ -482,7 +482,7 @@ void Player::OnEndGame(const EventKey::EndGame&) {}
 
 void Player::OnActiveFOG() {
     Ref<Player> self(this);
-    DelayedCall::After(kFogShowDelay, [self] {
+    Tween::DelayedCall(kFogShowDelay, [self] {
         if (!self || !self->FOG) return;
         GameObject* fog = self->FOG.get();
         fog->SetActive(true);

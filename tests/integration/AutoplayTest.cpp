@@ -81,9 +81,14 @@ TEST_F(AutoplayTest, WinsTheFirstTwoLevelsThroughPointerAndScreensOnly) {
         EXPECT_TRUE(l.contains("closestCall") && l.contains("secondsSeen")) << l.dump();
     }
 
-    // An error logged after the run (an exception in a hook, say) makes the run a failure.
-    Debug::LogException(std::runtime_error("boom"), "a hook");
+    // Any error logged during the run makes it a failure and the summary says why: a plain
+    // error line as much as an exception in a hook.
+    Debug::LogError("a screen without its close button");
     EXPECT_EQ(bot.status(), 1);
+    EXPECT_NE(bot.Summary().find("failed: 1 error logged"), std::string::npos) << bot.Summary();
+    EXPECT_NE(bot.Summary().find("error: a screen without its close button"), std::string::npos) << bot.Summary();
+    Debug::LogException(std::runtime_error("boom"), "a hook");
+    EXPECT_NE(bot.Summary().find("2 errors, 1 crashes"), std::string::npos) << bot.Summary();
 }
 
 TEST_F(AutoplayTest, StartsAtTheFirstLevelOfItsRangeFromTheStartingSave) {

@@ -117,6 +117,11 @@ TEST_F(PrefabTest, BadAssetsAreClearErrorsNotCrashes) {
         {R"({"name":"X","components":[{"type":"Linker","speed":"fast"}]})", "/components/0/speed: expected a number"},
         {R"({"name":"X","components":[{"type":"Nope"}]})", "unknown component type 'Nope'"},
         {R"({"name":"X","components":[{"type":"Linker","target":"#missing"}]})", "no object with id 'missing'"},
+        {R"({"name":"X","children":[{"name":"Y","components":[{"type":"Linker","target":"#gone"}]}]})",
+         "/children/0/components/0/target: no object with id 'gone' in this prefab (on object 'X/Y')"},
+        // A file cannot know live instance ids; one that resolves by chance would point anywhere.
+        {R"({"name":"X","components":[{"type":"Linker","target":"$1"}]})", "names a live object by instance id"},
+        {R"({"name":"X","components":[{"type":"Linker","target":"B"}]})", "expected an object reference \"#id\", found \"B\""},
         {R"({"name":"X","children":[{"prefab":"Prefabs/Absent"}]})", "missing prefab 'Prefabs/Absent'"},
         {R"({"name":"X","layer":"Nowhere"})", "unknown layer 'Nowhere'"},
         {R"({"name":"X", "components": [ )", "malformed JSON"},

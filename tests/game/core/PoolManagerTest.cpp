@@ -14,6 +14,12 @@ struct Counted : Poolable {
 };
 [[maybe_unused]] const bool kCountedRegistered = nb::ComponentRegistry::Add<Counted>();
 
+struct Throwing : Poolable {
+    NB_COMPONENT(Throwing)
+    void OnRecycleCallback() override { throw 42; }  // not even a std::exception
+};
+[[maybe_unused]] const bool kThrowingRegistered = nb::ComponentRegistry::Add<Throwing>();
+
 class PoolManagerTest : public GameTest {
 protected:
     void SetUp() override {
@@ -110,6 +116,21 @@ TEST_F(PoolManagerTest, RecycleAllByTemplateAndAll) {
     pm->RecycleAll();
     EXPECT_FALSE(o->activeSelf());
     EXPECT_EQ(pm->SpawnedCount(), 0);
+}
+
+TEST_F(PoolManagerTest, DestroyAllReportsAFailingRecycleAndStillDestroysEveryCopy) {
+    bullet->AddComponent<Throwing>();
+    pm->RegisterPool(bullet, 3);
+    Ref<GameObject> a(PoolExtensions::Spawn(bullet, Vector3(), Quaternion::identity(), true));
+    Ref<GameObject> b(PoolExtensions::Spawn(bullet, Vector3(), Quaternion::identity(), true));
+    Ref<GameObject> idle(pm->PooledAt(bullet, 0));
+    ASSERT_TRUE(a && b);
+    pm->DestroyAll();
+    World::Get().Frame(0.02f);
+    EXPECT_FALSE(a);
+    EXPECT_FALSE(b);
+    EXPECT_FALSE(idle);
+    EXPECT_EQ(CountLines("PoolManager::DestroyAll recycle"), 2) << ::testing::PrintToString(errors);
 }
 
 TEST_F(PoolManagerTest, NullTemplatesAreRefused) {
