@@ -3,6 +3,7 @@
 #include <map>
 #include <stdexcept>
 
+#include "engine/core/Log.h"
 #include "engine/routine/Routine.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
@@ -58,7 +59,8 @@ std::map<std::string, Entry>& Registry() {
 bool ComponentRegistry::Register(const std::string& name, std::type_index type, Factory f) {
     auto [it, added] = Registry().try_emplace(name, Entry{type, std::move(f)});
     if (!added && it->second.type != type)
-        throw std::logic_error("two component types share the name '" + name + "'");
+        throw std::logic_error("two component types share the name '" + name + "': " +
+                               Demangle(it->second.type.name()) + " and " + Demangle(type.name()));
     return true;
 }
 Component* ComponentRegistry::Create(const std::string& name) {

@@ -188,7 +188,13 @@ class Linker : public Behaviour {
 
 TEST(ComponentRegistryTest, ASecondTypeUnderATakenNameIsRefusedAndTheFirstStays) {
     EXPECT_TRUE(ComponentRegistry::Add<Linker>());  // the same type again is harmless
-    EXPECT_THROW(ComponentRegistry::Add<other::Linker>(), std::logic_error);
+    try {
+        ComponentRegistry::Add<other::Linker>();
+        ADD_FAILURE() << "a second type under a taken name was accepted";
+    } catch (const std::logic_error& e) {
+        EXPECT_NE(std::string(e.what()).find("'Linker'"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("other::Linker"), std::string::npos) << "names both types: " << e.what();
+    }
     std::unique_ptr<Component> made(ComponentRegistry::Create("Linker"));
     EXPECT_NE(dynamic_cast<Linker*>(made.get()), nullptr);
     EXPECT_EQ(ComponentRegistry::Create("NoSuchComponent"), nullptr);
