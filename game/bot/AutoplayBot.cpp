@@ -749,7 +749,11 @@ void AutoplayBot::Fail(const std::string& why) {
 bool AutoplayBot::IsExpectedError(const std::string& line) {
     // Error lines the game logs on purpose in a normal run, as substrings. Keep this short:
     // each entry hides a class of faults from the bot.
-    static const std::vector<std::string> kExpected = {};
+    static const std::vector<std::string> kExpected = {
+        // The ad network's answer to a video asked for before it has one loaded: the player
+        // simply gets no video (a run over levels 1-50 logs no other error).
+        "Rewarded ad is not ready yet.",
+    };
     for (const std::string& e : kExpected)
         if (line.find(e) != std::string::npos) return true;
     return false;

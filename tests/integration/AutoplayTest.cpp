@@ -82,7 +82,10 @@ TEST_F(AutoplayTest, WinsTheFirstTwoLevelsThroughPointerAndScreensOnly) {
     }
 
     // Any error logged during the run makes it a failure and the summary says why: a plain
-    // error line as much as an exception in a hook.
+    // error line as much as an exception in a hook. Only the few the game logs on purpose pass.
+    Debug::LogError("Rewarded ad is not ready yet.");
+    EXPECT_EQ(bot.status(), 0) << bot.Summary();
+    EXPECT_NE(bot.Summary().find("1 expected errors"), std::string::npos) << bot.Summary();
     Debug::LogError("a screen without its close button");
     EXPECT_EQ(bot.status(), 1);
     EXPECT_NE(bot.Summary().find("failed: 1 error logged"), std::string::npos) << bot.Summary();
