@@ -28,40 +28,45 @@ TEST(EaseTest, EveryCurveStartsAtZeroAndEndsExactlyAtOne) {
     }
 }
 
-TEST(EaseTest, CurvesFollowTheirFormulas) {
+// The standard curves' published values at a quarter, a half and three quarters of the way
+// (back overshoot 1.70158, elastic period a third, the four-bounce curve).
+TEST(EaseTest, CurvesMatchTheirPublishedValues) {
     struct Case {
         Ease ease;
-        float t;
-        float expected;
+        float at25, at50, at75;
     };
     const Case cases[] = {
-        {Ease::Linear, 0.3f, 0.3f},
-        {Ease::InQuad, 0.5f, 0.25f},
-        {Ease::OutQuad, 0.5f, 0.75f},
-        {Ease::InOutQuad, 0.25f, 0.125f},
-        {Ease::InCubic, 0.5f, 0.125f},
-        {Ease::OutCubic, 0.5f, 0.875f},
-        {Ease::OutSine, 1.0f / 3.0f, 0.5f},
-        {Ease::InOutSine, 0.5f, 0.5f},
-        // t^2 ((s + 1) t - s) with s = 1.70158: dips below zero first.
-        {Ease::InBack, 0.5f, 0.25f * (2.70158f * 0.5f - 1.70158f)},
-        {Ease::OutBack, 0.5f, 1.0f - 0.25f * (2.70158f * 0.5f - 1.70158f)},
-        {Ease::InExpo, 0.5f, 0.03125f},
-        {Ease::OutExpo, 0.5f, 1.0f - 0.03125f},
-        // The four pieces of the bounce.
-        {Ease::OutBounce, 0.2f, 7.5625f * 0.04f},
-        {Ease::OutBounce, 0.5f, 7.5625f * (0.5f - 1.5f / 2.75f) * (0.5f - 1.5f / 2.75f) + 0.75f},
-        {Ease::OutBounce, 0.8f, 7.5625f * (0.8f - 2.25f / 2.75f) * (0.8f - 2.25f / 2.75f) + 0.9375f},
-        {Ease::OutBounce, 0.95f, 7.5625f * (0.95f - 2.625f / 2.75f) * (0.95f - 2.625f / 2.75f) + 0.984375f},
-        {Ease::InBounce, 0.8f, 1.0f - 7.5625f * 0.04f},
+        {Ease::Linear, 0.25f, 0.5f, 0.75f},
+        {Ease::InSine, 0.0761205f, 0.2928932f, 0.6173166f},
+        {Ease::OutSine, 0.3826834f, 0.7071068f, 0.9238795f},
+        {Ease::InOutSine, 0.1464466f, 0.5f, 0.8535534f},
+        {Ease::InQuad, 0.0625f, 0.25f, 0.5625f},
+        {Ease::OutQuad, 0.4375f, 0.75f, 0.9375f},
+        {Ease::InOutQuad, 0.125f, 0.5f, 0.875f},
+        {Ease::InCubic, 0.015625f, 0.125f, 0.421875f},
+        {Ease::OutCubic, 0.578125f, 0.875f, 0.984375f},
+        {Ease::InOutCubic, 0.0625f, 0.5f, 0.9375f},
+        {Ease::InBack, -0.0641366f, -0.0876975f, 0.1825903f},
+        {Ease::OutBack, 0.8174097f, 1.0876975f, 1.0641366f},
+        {Ease::InOutBack, -0.0996818f, 0.5f, 1.0996818f},
+        {Ease::InExpo, 0.0055243f, 0.03125f, 0.1767767f},
+        {Ease::OutExpo, 0.8232233f, 0.96875f, 0.9944757f},
+        {Ease::InOutExpo, 0.015625f, 0.5f, 0.984375f},
+        {Ease::InBounce, 0.0273438f, 0.234375f, 0.5273438f},
+        {Ease::OutBounce, 0.4726562f, 0.765625f, 0.9726562f},
+        {Ease::InOutBounce, 0.1171875f, 0.5f, 0.8828125f},
+        {Ease::InElastic, -0.0055243f, -0.015625f, 0.0883883f},
+        {Ease::OutElastic, 0.9116117f, 1.015625f, 1.0055243f},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(Easing::Name(c.ease)) + " at " + std::to_string(c.t));
-        EXPECT_NEAR(Easing::Evaluate(c.ease, c.t), c.expected, 1e-5f);
+        SCOPED_TRACE(Easing::Name(c.ease));
+        EXPECT_NEAR(Easing::Evaluate(c.ease, 0.25f), c.at25, 2e-6f);
+        EXPECT_NEAR(Easing::Evaluate(c.ease, 0.5f), c.at50, 2e-6f);
+        EXPECT_NEAR(Easing::Evaluate(c.ease, 0.75f), c.at75, 2e-6f);
     }
-    EXPECT_LT(Easing::Evaluate(Ease::InBack, 0.3f), 0.0f);
-    EXPECT_GT(Easing::Evaluate(Ease::OutBack, 0.7f), 1.0f);
-    EXPECT_GT(Easing::Evaluate(Ease::OutElastic, 0.1f), 1.0f);
+    // The bounce's other pieces: the first fall and the last, smallest hop.
+    EXPECT_NEAR(Easing::Evaluate(Ease::OutBounce, 0.2f), 0.3025f, 2e-6f);
+    EXPECT_NEAR(Easing::Evaluate(Ease::OutBounce, 0.95f), 0.9845313f, 2e-6f);
 }
 
 TEST(EaseTest, FlashSnapsEarlyAndRisesSteadilyToOne) {

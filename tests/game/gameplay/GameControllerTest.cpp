@@ -88,24 +88,25 @@ TEST_F(GameControllerTest, RandomLevelsDrawFromTwoToFifty) {
     EXPECT_TRUE(sawLow && sawHigh);
 }
 
+// Seeds picked for their first draws (1 to 50): 17 at seed 1, 20 then 34 at seed 5, 20 then
+// 10 at seed 32, 10 then 20 at seed 34. A draw of a multiple of ten is drawn again once, on
+// every index above 50 that is not a bonus one; index 50 keeps it.
 TEST_F(GameControllerTest, NonBonusIndexRedrawsOnceAfterAPickOfTen) {
-    int redraws = 0, keptSecondTen = 0;
-    for (uint64_t seed = 1; seed < 2000; ++seed) {
-        Random::InitState(seed);
-        int first = Random::Range(1, 50);
-        int second = Random::Range(1, 50);
-        Random::InitState(seed);
-        int file = GameController::LevelFileNumber(51);
-        if (first % 10 == 0) {
-            ++redraws;
-            ASSERT_EQ(file, second + 1) << seed;
-            if (second % 10 == 0) ++keptSecondTen;
-        } else {
-            ASSERT_EQ(file, first + 1) << seed;
-        }
+    struct Case {
+        uint64_t seed;
+        int level, file;
+    } cases[] = {
+        {1, 51, 18},   // 17: kept
+        {5, 51, 35},   // 20, drawn again: 34
+        {32, 51, 11},  // 20, drawn again: 10 stands
+        {34, 55, 21},  // 10, drawn again: 20
+        {5, 50, 21},   // the first random level keeps its 20
+    };
+    for (const Case& c : cases) {
+        Random::InitState(c.seed);
+        EXPECT_EQ(GameController::LevelFileNumber(c.level), c.file)
+            << "seed " << c.seed << ", level " << c.level;
     }
-    EXPECT_GT(redraws, 0);
-    EXPECT_GT(keptSecondTen, 0);  // a second draw of 10, 20, 30 or 40 stands
 }
 
 TEST_F(GameControllerTest, BonusLevelsCycleInRunOrder) {

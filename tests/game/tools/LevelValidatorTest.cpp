@@ -27,6 +27,7 @@ TEST_F(LevelValidatorTest, AllFiftyLevelsAndEveryContentAssetPass) {
 }
 
 struct BrokenCase {
+    const char* name;  // the fault, as the test is named
     const char* file;
     const char* object;   // expected in the failure's object path ("" = the level root)
     const char* message;  // expected in the failure's message
@@ -51,22 +52,35 @@ TEST_P(BrokenLevelTest, FailsNamingTheAssetAndTheObject) {
 INSTANTIATE_TEST_SUITE_P(
     Fixtures, BrokenLevelTest,
     ::testing::Values(
-        BrokenCase{"Level_001.json", "TwoGrounds/Ground2", "exactly one active \"Ground\", found 2"},
-        BrokenCase{"Level_002.json", "NoPlayer", "one active \"Player\", found 0"},
-        BrokenCase{"Level_003.json", "GuardBehindWalls/Enemy_Sealed", "not reachable"},
-        BrokenCase{"Level_004.json", "WallOutside/Wall_Out", "wall outside the ground"},
-        BrokenCase{"Level_005.json", "ConditionTooHigh", "above the 2 killable guards"},
-        BrokenCase{"Level_006.json", "", "missing prefab 'Prefabs/NoSuchGuard'"},
-        BrokenCase{"Level_007.json", "GuardOffMesh/Enemy_Far", "off the navigation mesh"},
-        BrokenCase{"Level_008.json", "TutorialMismatch/EnemyTut_0", "without points"},
-        BrokenCase{"Level_008.json", "TutorialMismatch", "2 tutorial steps (stepTuts) for 1 hints"},
-        BrokenCase{"Level_008.json", "TutorialMismatch", "for 0 \"StepTut\" zones"},
-        BrokenCase{"Level_009.json", "ConditionZero", "cannot be won"},
-        BrokenCase{"Level_010.json", "GuardFacingStart/Enemy_Watching", "sees the player's start"},
-        BrokenCase{"Level_011.json", "KeysGuarded/Key_InCone", "in the cone of KeysGuarded/Enemy_Post"},
-        BrokenCase{"Level_011.json", "KeysGuarded/Key_InShield", "in the shield zone of KeysGuarded/Shielded"},
-        BrokenCase{"Level_012.json", "Misspelled", "unknown field 'isLevelFogg' in LevelData"},
-        BrokenCase{"Level_012.json", "Misspelled/Ground", "unknown field 'centre' in BoxCollider"}));
+        BrokenCase{"TwoGrounds", "Level_001.json", "TwoGrounds/Ground2",
+                   "exactly one active \"Ground\", found 2"},
+        BrokenCase{"NoPlayer", "Level_002.json", "NoPlayer", "one active \"Player\", found 0"},
+        BrokenCase{"GuardSealedBehindWalls", "Level_003.json", "GuardBehindWalls/Enemy_Sealed",
+                   "not reachable"},
+        BrokenCase{"WallOutsideTheGround", "Level_004.json", "WallOutside/Wall_Out",
+                   "wall outside the ground"},
+        BrokenCase{"ConditionAboveTheKillableGuards", "Level_005.json", "ConditionTooHigh",
+                   "above the 2 killable guards"},
+        BrokenCase{"MissingPrefab", "Level_006.json", "", "missing prefab 'Prefabs/NoSuchGuard'"},
+        BrokenCase{"GuardOffTheMesh", "Level_007.json", "GuardOffMesh/Enemy_Far", "off the navigation mesh"},
+        BrokenCase{"TutorialGuardWithoutPoints", "Level_008.json", "TutorialMismatch/EnemyTut_0",
+                   "without points"},
+        BrokenCase{"MoreTutorialStepsThanHints", "Level_008.json", "TutorialMismatch",
+                   "2 tutorial steps (stepTuts) for 1 hints"},
+        BrokenCase{"TutorialStepsWithoutZones", "Level_008.json", "TutorialMismatch",
+                   "for 0 \"StepTut\" zones"},
+        BrokenCase{"ConditionZero", "Level_009.json", "ConditionZero", "cannot be won"},
+        BrokenCase{"GuardSeesTheStart", "Level_010.json", "GuardFacingStart/Enemy_Watching",
+                   "sees the player's start"},
+        BrokenCase{"KeyInAGuardsCone", "Level_011.json", "KeysGuarded/Key_InCone",
+                   "in the cone of KeysGuarded/Enemy_Post"},
+        BrokenCase{"KeyInAShieldZone", "Level_011.json", "KeysGuarded/Key_InShield",
+                   "in the shield zone of KeysGuarded/Shielded"},
+        BrokenCase{"MisspelledLevelField", "Level_012.json", "Misspelled",
+                   "unknown field 'isLevelFogg' in LevelData"},
+        BrokenCase{"MisspelledColliderField", "Level_012.json", "Misspelled/Ground",
+                   "unknown field 'centre' in BoxCollider"}),
+    [](const ::testing::TestParamInfo<BrokenCase>& info) { return std::string(info.param.name); });
 
 TEST_F(LevelValidatorTest, FairnessFaultsAreTheOnlyOnesAndWallsHideWhatIsBehindThem) {
     // The guard behind a wall faces the start too, but cannot see it; the key clear of both
