@@ -1,5 +1,6 @@
-// Renders the sample screen (and the debug layer over it) through offscreen GL and writes
-// test-output/ui_sample.png and ui_imgui.png in the build folder for a person to look at.
+// Renders the sample screen (and the debug layer over it) through offscreen GL, writes
+// test-output/ui_sample.png and ui_imgui.png in the build folder for a person to look at, and
+// checks that the panel and the debug window are drawn where they stand.
 #include <imgui.h>
 
 #include <filesystem>
@@ -12,6 +13,7 @@
 #include "engine/ui/DebugUI.h"
 #include "engine/ui/UIQuery.h"
 #include "engine/ui/UISystem.h"
+#include "tests/engine/render/ScreenPixels.h"
 
 using namespace nb;
 
@@ -26,7 +28,7 @@ protected:
         desc.hidden = true;
         desc.vsync = false;
         std::string err;
-        if (!Window::Open(desc, &err) || !Renderer::Init(false, &err)) GTEST_SKIP() << "no GL here: " << err;
+        if (!Window::Open(desc, &err) || !Renderer::Init(false, &err)) FAIL() << "no GL: " << err;
         opened_ = true;
         Window::RefreshSize();
         UISystem::Install();
@@ -66,6 +68,10 @@ TEST_F(ScreenshotTest, SampleScreenAndDebugWindow) {
     std::filesystem::create_directories(dir);
     EXPECT_TRUE(Shoot(dir + "ui_sample.png"));
     EXPECT_GT(Renderer::lastFrameStats().triangles, 50);
+    const test::Pixels sample = test::Pixels::Read();
+    GameObject* panel = UIQuery::Find("SampleScreen/panel");
+    ASSERT_TRUE(panel);
+    EXPECT_GT(test::DrawnShare(panel, panel->GetComponent<RectTransform>()->GetWorldRect(), [this] { Frame(); }), 0.3f);
 
     int id = DebugUI::AddWindow("Console", [] {
         ImGui::SetWindowPos(ImVec2(20, 20), ImGuiCond_Always);
@@ -83,6 +89,9 @@ TEST_F(ScreenshotTest, SampleScreenAndDebugWindow) {
     });
     Frame();
     EXPECT_TRUE(Shoot(dir + "ui_imgui.png"));
+    // The window: 560 x 420 at (20, 20) from the top left.
+    const test::Pixels withWindow = test::Pixels::Read();
+    EXPECT_GT(test::ChangedShare(sample, withWindow, {20, float(withWindow.h - 440), 560, 420}), 0.5f);
     DebugUI::RemoveWindow(id);
     EXPECT_TRUE(errors.empty()) << errors.front();
 }

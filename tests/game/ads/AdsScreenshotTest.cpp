@@ -25,10 +25,10 @@ protected:
             desc.hidden = true;
             desc.vsync = false;
             std::string err;
-            if (!Window::Open(desc, &err)) GTEST_SKIP() << "no GL here: " << err;
+            if (!Window::Open(desc, &err)) FAIL() << "no GL window: " << err;
         }
         std::string err;
-        if (!Renderer::Init(false, &err)) GTEST_SKIP() << "no GL here: " << err;
+        if (!Renderer::Init(false, &err)) FAIL() << "no GL renderer: " << err;
         Window::RefreshSize();
         Screen::width = Window::drawableWidth();
         Screen::height = Window::drawableHeight();

@@ -1,6 +1,6 @@
 // Real frames under GL (SDL_VIDEODRIVER=offscreen): a fog level is dark except for the clear
 // circle around the player, and the first tutorial level shows its hint. Each test writes its
-// frame as a PNG into the working folder for a look; it skips when no GL ES context exists.
+// frame as a PNG into test-output/shots/ (build folder) for a look.
 #include <filesystem>
 
 #include "tests/game/GameFixture.h"
@@ -9,6 +9,8 @@
 #include "engine/render/Shader.h"
 #include "engine/render/Window.h"
 #include "game/gameplay/GameController.h"
+#include "game/gameplay/LevelData.h"
+#include "tests/engine/render/ScreenPixels.h"
 
 using namespace nb;
 
@@ -31,11 +33,13 @@ protected:
             tried = true;
             if (!Window::Open(d, &openError) && openError.empty()) openError = "window failed";
         }
-        if (!openError.empty()) GTEST_SKIP() << "no GL ES context: " << openError;
+        if (!openError.empty()) FAIL() << "no GL ES context: " << openError;
         std::string err;
-        if (!Renderer::Init(false, &err)) GTEST_SKIP() << "renderer init failed: " << err;
+        if (!Renderer::Init(false, &err)) FAIL() << "renderer init failed: " << err;
         Window::RefreshSize();
+        std::filesystem::create_directories(shots_);
     }
+    const std::string shots_ = std::string(NB_TEST_OUTPUT_DIR) + "/shots/";
     void TearDown() override {
         Resources::PopSearchPath();
         GameFixture::TearDown();  // shuts the renderer down; the window stays for the next test
@@ -68,7 +72,7 @@ TEST_F(FogViewScreenshotTest, AFogLevelIsDarkOutsideTheClearCircleAroundThePlaye
     Seconds(2.0f);  // ActiveFog at 0.15 s, the mask out 3 s later, shrunk 0.25 s after that
     ASSERT_EQ(Shader::GetGlobalFloat("_FogAmount"), 1.0f);
     Frames(1);
-    ASSERT_TRUE(Window::SavePNG("fog_level.png"));
+    ASSERT_TRUE(Window::SavePNG(shots_ + "fog_level.png"));
     const std::vector<uint8_t> rgba = Window::ReadPixels();
     GameObject* body = GameObject::FindGameObjectWithTag("Player");
     ASSERT_TRUE(body);
@@ -85,8 +89,14 @@ TEST_F(FogViewScreenshotTest, TheFirstTutorialLevelShowsItsHint) {
     StartLevel("tutorial");
     Seconds(1.2f);
     Frames(1);
-    ASSERT_TRUE(Window::SavePNG("tutorial_level.png"));
-    EXPECT_GT(Renderer::lastFrameStats().drawCalls, 0);
+    ASSERT_TRUE(Window::SavePNG(shots_ + "tutorial_level.png"));
+    // The hint shown is drawn: hiding it for a frame changes what the player sees.
+    LevelData* level = FindObjectOfType<LevelData>();
+    ASSERT_TRUE(level && !level->maskTuts.empty());
+    GameObject* hint = level->maskTuts[level->currentMask].get();
+    ASSERT_TRUE(hint && hint->activeInHierarchy());
+    const Rect screen{0, 0, float(Window::drawableWidth()), float(Window::drawableHeight())};
+    EXPECT_GT(test::DrawnShare(hint, screen, [this] { Frames(1); }), 0.02f);
 }
 
 }  // namespace

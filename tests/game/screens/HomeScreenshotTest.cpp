@@ -1,7 +1,7 @@
 // Renders the home screen, a won result and a lost result with its countdown through offscreen
-// GL at the phone's reference size and at the desktop window's size, and writes them to
-// test-output/shots/ in the build folder for a person to look at. A process renders one size
-// (the first it meets).
+// GL at the phone's reference size and at the desktop window's size, writes them to
+// test-output/shots/ in the build folder for a person to look at, and checks that the buttons
+// a player presses next are drawn where they stand. A process renders one size.
 #include "tests/game/ScreenshotFixture.h"
 
 using namespace nb;
@@ -23,14 +23,17 @@ TEST_P(HomeScreenshots, HomeWonAndLost) {
     ASSERT_TRUE(StartAtHome());
     ASSERT_TRUE(Click("HomePanel/topBar/buttonSetting"));
     Seconds(0.4f);
-    EXPECT_TRUE(Shoot("home"));
+    Shoot("home");
+    EXPECT_GT(DrawnShare("HomePanel/buttonPlay"), 0.3f);
 
     ASSERT_TRUE(Click("HomePanel/buttonPlay"));
     Frames(1);
     GC()->SetTempKeyInLevel(1);
     WinLevel(120);
     Seconds(2.2f);
-    EXPECT_TRUE(Shoot("result_won"));
+    Shoot("result_won");
+    EXPECT_GT(DrawnShare("ResultPanel/winContent/buttonCollect"), 0.3f);
+    EXPECT_GT(DrawnShare("ResultPanel/winContent/buttonCollectX2"), 0.3f);
     ASSERT_TRUE(Click("ResultPanel/winContent/buttonCollect"));
     Seconds(1.2f);
 
@@ -39,7 +42,9 @@ TEST_P(HomeScreenshots, HomeWonAndLost) {
     GC()->SetTempGemInLevel(45);
     LoseLevel();
     Seconds(2.3f);
-    EXPECT_TRUE(Shoot("result_lost"));
+    PressAdClose();  // the level end's interstitial covers the result screen
+    Shoot("result_lost");
+    EXPECT_GT(DrawnShare("ResultPanel/loseContent/buttonRetry"), 0.3f);
     EXPECT_TRUE(errors.empty()) << Joined(errors);
 }
 

@@ -1,4 +1,5 @@
 // The HUD over a level: caption, targets left, keys, the lights-off sequence, home, level jump.
+#include <filesystem>
 #include <fstream>
 
 #include "tests/game/GameFixture.h"
@@ -11,6 +12,7 @@
 #include "game/gameplay/Player.h"
 #include "game/screens/IngamePanel/IngamePanel.h"
 #include "game/ui/UIManagerSystem.h"
+#include "tests/engine/render/ScreenPixels.h"
 
 namespace {
 
@@ -277,86 +279,35 @@ TEST_F(IngamePanelTest, TheFixLightButtonSitsInTheTopBandBesideTheOtherItems) {
     }
 }
 
-// Renders the HUD of a level over the level at the desktop window's size, for a look.
-TEST_F(IngamePanelTest, HudScreenshot) {
-    const char* file = std::getenv("NB_HUD_SCREENSHOT");
-    if (!file) GTEST_SKIP() << "set NB_HUD_SCREENSHOT=<file.png> to render";
+// Renders the HUD of a level over the level at the desktop window's size (written to
+// test-output/shots/hud.png for a look) and checks what a player sees: the home button and
+// the two keys held are drawn, and the key slot not yet earned shows nothing.
+TEST_F(IngamePanelTest, HudOverALevelDrawsTheHomeButtonAndTheKeysHeld) {
     nb::WindowDesc desc;
     desc.hidden = true;
     desc.vsync = false;
     std::string err;
-    if (!nb::Window::Open(desc, &err) || !nb::Renderer::Init(false, &err))
-        GTEST_SKIP() << "no GL here: " << err;
+    if (!nb::Window::Open(desc, &err) || !nb::Renderer::Init(false, &err)) FAIL() << "no GL: " << err;
     nb::Window::RefreshSize();
     ASSERT_TRUE(Click("HomePanel/buttonPlay"));
     Seconds(0.5f);
     EventDispatcher::Instance()->Dispatch(EventKey::OnCollectKey{2});
     Seconds(0.3f);
-    nb::Renderer::RequestScreenshot(file);
+    const std::string dir = std::string(NB_TEST_OUTPUT_DIR) + "/shots/";
+    std::filesystem::create_directories(dir);
+    nb::Renderer::RequestScreenshot(dir + "hud.png");
     for (int i = 0; i < 5 && nb::Renderer::screenshotPending(); ++i) Frames(1);
     EXPECT_FALSE(nb::Renderer::screenshotPending());
-}
 
-}  // namespace
-
-// ---- pictures to look at ----
-
-namespace {
-
-class PlayScreenshots : public nbtest::GameFixture {};
-
-// Renders what a player sees at 1080x1920 and 1080x2340: the top of a tall level with the
-// player carried up to it, a fog level once its fix-light button is up, the first tutorial
-// level. Writes <dir>/<what>_<size>.png.
-TEST_F(PlayScreenshots, TallLevelTopFogLevelAndFirstTutorial) {
-    const char* dir = std::getenv("NB_PLAY_SCREENSHOTS");
-    if (!dir) GTEST_SKIP() << "set NB_PLAY_SCREENSHOTS=<folder> to render";
-    for (auto size : {std::pair{1080, 1920}, std::pair{1080, 2340}}) {
-        const int w = size.first, h = size.second;  // plain names: clang 14 lambdas cannot capture bindings
-        nb::World::Reset();
-        nb::Window::Close();
-        nb::Renderer::Shutdown();
-        nb::WindowDesc desc;
-        desc.hidden = true;
-        desc.vsync = false;
-        desc.width = w;
-        desc.height = h;
-        std::string err;
-        if (!nb::Window::Open(desc, &err) || !nb::Renderer::Init(false, &err)) GTEST_SKIP() << "no GL here: " << err;
-        nb::Window::RefreshSize();
-        LoadGameScene();
-        Seconds(0.3f);
-        auto shoot = [&](const std::string& what) {
-            nb::Renderer::RequestScreenshot(std::string(dir) + "/" + what + "_" + std::to_string(w) + "x" +
-                                            std::to_string(h) + ".png");
-            for (int i = 0; i < 5 && nb::Renderer::screenshotPending(); ++i) Frames(1);
-            EXPECT_FALSE(nb::Renderer::screenshotPending());
-        };
-        struct Shot {
-            const char* what;
-            int level;
-            float seconds;
-            bool toTop;
-        };
-        for (Shot s : {Shot{"tutorial1", 0, 2.0f, false}, Shot{"fog", 12, 8.5f, false}, Shot{"tallTop", 46, 1.0f, true}}) {
-            SaveData::SetLevelUnlocked(s.level);
-            ASSERT_TRUE(Click("HomePanel/buttonPlay"));
-            Frames(1);
-            ASSERT_TRUE(Player::instance);
-            Player::instance->health = 100000;  // nothing ends the level before the picture
-            if (s.toTop) {
-                GameObject* ground = GameObject::FindGameObjectWithTag("Ground");
-                GameObject* body = GameObject::FindGameObjectWithTag("Player");
-                ASSERT_TRUE(ground && body);
-                const float top = ground->transform()->position().z + ground->transform()->localScale().z * 0.5f;
-                Player::instance->agent->Warp({-1.5f, 0, top - 2.0f});
-            }
-            Seconds(s.seconds);
-            shoot(s.what);
-            ASSERT_TRUE(Click("IngamePanel/homeButton"));
-            Frames(2);
-        }
-    }
+    IngamePanel* hud = nb::FindObjectOfType<IngamePanel>();
+    ASSERT_TRUE(hud && hud->keys.size() == 3u);
+    auto drawn = [this](GameObject* go) {
+        return nb::test::DrawnShare(go, ScreenRect(go), [this] { Frames(1); });
+    };
+    EXPECT_GT(drawn(hud->homeButton->gameObject()), 0.3f);
+    EXPECT_GT(drawn(hud->keys[0].get()), 0.1f);
+    EXPECT_GT(drawn(hud->keys[1].get()), 0.1f);
+    EXPECT_FALSE(hud->keys[2]->activeSelf());
 }
 
 }  // namespace

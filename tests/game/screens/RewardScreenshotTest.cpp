@@ -1,5 +1,6 @@
-// Renders the gift box closed and opened and the prize box with opened chests at the desktop
-// window's size into build/shots/ for a person to look at.
+// Renders the gift box closed and opened, the prize box with opened chests and the full-screen
+// console at the desktop window's size into test-output/shots/ (build folder) for a person to
+// look at, and checks that what the player presses or wins is drawn.
 #include "tests/game/ScreenshotFixture.h"
 #include "game/core/IngameConsole.h"
 #include "game/screens/PrizeBoxPanel/PrizeBoxPanel.h"
@@ -31,17 +32,21 @@ TEST_F(RewardScreenshots, GiftBoxClosedAndOpenedAndPrizeBoxWithOpenedChests) {
     GC()->SetTempKeyInLevel(1);
     WinLevel(60);
     Seconds(2.2f);
-    EXPECT_TRUE(Shoot("giftbox_closed"));
+    Shoot("giftbox_closed");
+    EXPECT_GT(DrawnShare("GifBoxPanel/buttonOpen"), 0.3f);
     ASSERT_TRUE(Click("GifBoxPanel/buttonOpen"));
     Seconds(3.3f);
-    EXPECT_TRUE(Shoot("giftbox_opened"));
+    Shoot("giftbox_opened");
+    EXPECT_GT(DrawnShare("GifBoxPanel/objSkin/spriteEquip"), 0.3f);
     Seconds(2.0f);
     ASSERT_TRUE(Click("ResultPanel/winContent/buttonCollect"));
     Seconds(1.2f);
     ASSERT_TRUE(Shown("PrizeBoxPanel"));
     for (int i : {0, 2, 4}) ASSERT_TRUE(Click("PrizeBoxPanel/slot" + std::to_string(i)));
     Seconds(0.5f);
-    EXPECT_TRUE(Shoot("prizebox_opened"));
+    Shoot("prizebox_opened");
+    EXPECT_GT(DrawnShare("PrizeBoxPanel/slot0/reward"), 0.1f);
+    EXPECT_GT(DrawnShare("PrizeBoxPanel/slot1"), 0.3f);
     EXPECT_TRUE(errors.empty()) << Joined(errors);
 }
 
@@ -54,9 +59,12 @@ TEST_F(RewardScreenshots, ConsoleOpenFullScreen) {
     for (int i = 0; i < 3; ++i) Debug::LogWarning("[Ads] no video loaded yet");
     Debug::LogError("[Menu] an error line shows in red");
     Debug::Log("level 4 won: 2 kills, 30 gems");
+    const nb::test::Pixels before = Shoot("console_hidden");
     console->Show();
     console->screenFulling = true;
     console->ShowFullScreen();
     Seconds(0.2f);
-    EXPECT_TRUE(Shoot("console_full"));
+    const nb::test::Pixels full = Shoot("console_full");
+    // Full screen: the console covers nearly all of the home screen.
+    EXPECT_GT(nb::test::ChangedShare(before, full, {0, 0, float(full.w), float(full.h)}), 0.6f);
 }
