@@ -22,10 +22,7 @@ protected:
         ScreenshotFixture::TearDown();
     }
     // Writes the shot and keeps the frame's pixels for the checks.
-    std::vector<uint8_t> ShootAndRead(const std::string& name) {
-        EXPECT_TRUE(Shoot(name));
-        return Window::ReadPixels();
-    }
+    std::vector<uint8_t> ShootAndRead(const std::string& name) { return Shoot(name).rgba; }
     // The colour at a screen point (origin top left).
     static Color At(const std::vector<uint8_t>& px, Vector2 p) {
         int w = Screen::width, h = Screen::height;
