@@ -60,7 +60,7 @@ play() {
 window() {
   local dir="$1" out="$2" data
   data=$(mktemp -d -p "$work")
-  /usr/bin/time -f "%e %M" -o "$work/wtime" "$dir/nightblade" --size 540x960 --frames 120 --data-dir "$data" \
+  /usr/bin/time -f "%e %M" -o "$work/wtime" "$dir/nightblade" --scene GameScene --size 540x960 --frames 120 --data-dir "$data" \
     >/dev/null 2>&1 || true
   tail -n1 "$work/wtime" >"$out"
 }

@@ -127,6 +127,8 @@ TEST_F(Splash, AFirstStartAsksForThePolicyAndHoldsTheGameUntilItIsAccepted) {
     EXPECT_FALSE(Shown("PolicyPanel"));
     Seconds(1.05f);
     EXPECT_EQ(Scene(), "GameScene");
+    Seconds(2.0f);
+    EXPECT_EQ(AdMobStarts(), 1) << "the stored acceptance and the ads manager start them once between them";
 }
 
 TEST_F(Splash, NoConnectionPopupWaitsOutTheFirstThreeSecondsThenFreezesTheGameUntilRetryFindsOne) {
