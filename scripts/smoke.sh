@@ -7,9 +7,12 @@ data=$(mktemp -d)
 trap 'rm -rf "$data"' EXIT
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
 passed=0
-"$bin" --headless --seconds 5 --data-dir "$data" --dump-state "$data/state.json"
+# A first start: the splash asks for the privacy policy; accepted, it hands over to the game.
+echo '{"t":0.5,"click":"PolicyPanel/frame/acceptButton"}' >"$data/accept.json"
+"$bin" --headless --scene Splash --input "$data/accept.json" --seconds 5 --data-dir "$data" --dump-state "$data/state.json"
 "$bin" prefs dump --data-dir "$data" | python3 -c 'import json,sys; json.load(sys.stdin)'
-python3 -c 'import json,sys; d=json.load(open(sys.argv[1])); assert d["engine"]["frameCount"] > 0' "$data/state.json"
+python3 -c 'import json,sys; d=json.load(open(sys.argv[1])); assert d["engine"]["frameCount"] > 0 and d["engine"]["scene"] == "GameScene", d["engine"]' "$data/state.json"
+test "$("$bin" prefs get PrivacyPolicy --data-dir "$data")" = 1
 passed=$((passed + 1))
 "$bin" validate
 passed=$((passed + 1))
