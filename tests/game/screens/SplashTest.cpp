@@ -12,6 +12,7 @@
 #include "game/ads/AdNetworkAdmob.h"
 #include "game/ads/AdsManager.h"
 #include "game/ads/AdsRemoteSettings.h"
+#include "game/core/IngameConsole.h"
 #include "game/screens/NoInternetPopup/NoInternetPopup.h"
 #include "game/screens/SplashHandler/SplashHandler.h"
 #include "tests/game/GameFixture.h"
@@ -68,6 +69,7 @@ TEST_F(Splash, ShowsTheLogoForOneSecondWithRisingProgressThenHandsOverToTheMainS
     auto* splash = FindObjectOfType<SplashHandler>();
     ASSERT_TRUE(splash);
     Seconds(0.5f);
+    Debug::Log("a line of the splash second");
     EXPECT_EQ(Scene(), "Splash");
     EXPECT_TRUE(Shown("Splash/logo"));
     EXPECT_FALSE(Shown("PolicyPanel")) << "an accepted policy is not asked again";
@@ -79,6 +81,12 @@ TEST_F(Splash, ShowsTheLogoForOneSecondWithRisingProgressThenHandsOverToTheMainS
     EXPECT_FALSE(Shown("Splash/logo"));
     // The splash's ads object carries over; the main scene's copy removed itself unseen.
     EXPECT_EQ(FindObjectsOfType<AdsManager>().size(), 1u);
+    // So does the console, with what was logged before the hand-over.
+    ASSERT_EQ(FindObjectsOfType<IngameConsole>().size(), 1u);
+    auto lines = IngameConsole::Instance()->Lines();
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const IngameConsole::Log& l) {
+        return l.message == "a line of the splash second";
+    }));
     Seconds(0.3f);
     EXPECT_TRUE(Shown("HomePanel")) << Joined(errors);
     EXPECT_TRUE(errors.empty()) << Joined(errors);
