@@ -11,6 +11,8 @@ class GameMain {
 public:
     // Handles a subcommand (validate, render-level); false when the name is not one of ours.
     static bool RunCommand(const std::vector<std::string>& args, int& status);
+    // Adds the game's options (the autoplay bot's) and commands to the command line.
+    static void RegisterOptions();
     // The scene a run starts in: the splash, unless --scene names one or the run is driven by
     // an input script or the bot (their timings and taps are written against the main scene).
     static void ChooseStartScene(nb::AppOptions& opts);

@@ -7,6 +7,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/scene/Layers.h"
 #include "game/GameComponents.h"
+#include "game/GameMain.h"
 #include "game/core/GameLayers.h"
 
 namespace {
@@ -39,4 +40,5 @@ void RegisterGame() {
     nav.obstacleTags = {"Obstacle"};
     nav.agentRadius = 0.5f;
     nb::NavMesh::SetBakeDefinition(nav);
+    GameMain::RegisterOptions();
 }

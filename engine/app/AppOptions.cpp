@@ -1,5 +1,6 @@
 #include "engine/app/AppOptions.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -16,6 +17,26 @@ bool ToDouble(const std::string& s, double& out) {
     out = std::strtod(s.c_str(), &end);
     return errno == 0 && end && *end == '\0' && std::isfinite(out);
 }
+// The engine's own options: a registered option may not take one of these names.
+const char* const kEngineOptions[] = {"--headless", "--verbose",  "--date",      "--data-dir", "--content",
+                                      "--seed",     "--fixed-dt", "--seconds",   "--frames",   "--input",
+                                      "--dump-state", "--screenshot", "--at",    "--scene",    "--demo",
+                                      "--size",     "--fps",      "--safe-area", "--help",     "-h"};
+
+struct Registry {
+    std::vector<AppOptionDefinition> options;  // in registration order (the usage lists them so)
+    std::vector<std::string> commandUsage;
+};
+Registry& Registered() {
+    static Registry r;
+    return r;
+}
+const AppOptionDefinition* FindRegistered(const std::string& name) {
+    for (const AppOptionDefinition& d : Registered().options)
+        if (d.name == name) return &d;
+    return nullptr;
+}
+
 bool ToInt(const std::string& s, int64_t& out) {
     if (s.empty()) return false;
     char* end = nullptr;
@@ -27,16 +48,47 @@ bool ToInt(const std::string& s, int64_t& out) {
 }
 }  // namespace
 
+bool RegisterAppOption(const AppOptionDefinition& d, std::string* error) {
+    auto fail = [&](std::string why) {
+        if (error) *error = "option '" + d.name + "': " + why;
+        return false;
+    };
+    if (d.name.size() < 3 || d.name.compare(0, 2, "--") != 0) return fail("a name starts with --");
+    for (const char* e : kEngineOptions)
+        if (d.name == e) return fail("the engine has an option of that name");
+    if (const AppOptionDefinition* had = FindRegistered(d.name)) {
+        if (had->valueName == d.valueName && had->goesWith == d.goesWith) return true;
+        return fail("registered already with another meaning");
+    }
+    if (!d.goesWith.empty() && !FindRegistered(d.goesWith)) return fail("'" + d.goesWith + "' is not registered");
+    Registered().options.push_back(d);
+    return true;
+}
+
+void RegisterAppCommandUsage(const std::string& line) {
+    auto& lines = Registered().commandUsage;
+    if (std::find(lines.begin(), lines.end(), line) == lines.end()) lines.push_back(line);
+}
+
 std::string AppUsage() {
-    return "usage: nightblade [--headless] [--data-dir DIR] [--seed N] [--fixed-dt S]\n"
-           "                  [--seconds S | --frames N] [--input FILE] [--dump-state FILE]\n"
-           "                  [--screenshot FILE --at SECONDS] [--size WxH] [--content DIR]\n"
-           "                  [--autoplay [--levels A-B] [--report FILE.json]] [--demo render|ui]\n"
-           "                  [--fps N] [--safe-area LEFT,TOP,RIGHT,BOTTOM] [--date YYYY-MM-DD]\n"
-           "                  [--scene NAME] [--verbose]\n"
-           "       nightblade prefs dump | get KEY | set KEY VALUE | delete KEY | reset [--data-dir DIR]\n"
-           "       nightblade validate [PATH]\n"
-           "       nightblade render-level N --out FILE.png\n";
+    std::string usage = "usage: nightblade [--headless] [--data-dir DIR] [--seed N] [--fixed-dt S]\n"
+                        "                  [--seconds S | --frames N] [--input FILE] [--dump-state FILE]\n"
+                        "                  [--screenshot FILE --at SECONDS] [--size WxH] [--content DIR]\n"
+                        "                  [--demo render|ui] [--fps N] [--safe-area LEFT,TOP,RIGHT,BOTTOM]\n"
+                        "                  [--date YYYY-MM-DD] [--scene NAME] [--verbose]\n";
+    std::string line;
+    for (const AppOptionDefinition& d : Registered().options) {
+        std::string item = "[" + d.name + (d.valueName.empty() ? "" : " " + d.valueName) + "]";
+        if (!line.empty() && line.size() + item.size() > 70) {
+            usage += "                  " + line + "\n";
+            line.clear();
+        }
+        line += (line.empty() ? "" : " ") + item;
+    }
+    if (!line.empty()) usage += "                  " + line + "\n";
+    usage += "       nightblade prefs dump | get KEY | set KEY VALUE | delete KEY | reset [--data-dir DIR]\n";
+    for (const std::string& c : Registered().commandUsage) usage += "       " + c + "\n";
+    return usage;
 }
 
 bool ParseAppOptions(const std::vector<std::string>& args, AppOptions& o, std::string& error) {
@@ -54,8 +106,6 @@ bool ParseAppOptions(const std::vector<std::string>& args, AppOptions& o, std::s
         std::string v;
         if (a == "--headless") {
             o.headless = true;
-        } else if (a == "--autoplay") {
-            o.autoplay = true;
         } else if (a == "--verbose") {
             o.verbose = true;
         } else if (a == "--date") {
@@ -104,11 +154,13 @@ bool ParseAppOptions(const std::vector<std::string>& args, AppOptions& o, std::s
             o.sceneSet = true;
         } else if (a == "--demo") {
             if (!value(o.demo)) return false;
-        } else if (a == "--levels") {
-            if (!value(o.levels)) return false;
-        } else if (a == "--report") {
-            if (!value(o.report)) return false;
-            if (o.report.empty()) return error = "--report needs a file name", false;
+        } else if (const AppOptionDefinition* d = FindRegistered(a)) {
+            std::string given;
+            if (!d->valueName.empty()) {
+                if (!value(given)) return false;
+                if (given.empty()) return error = a + " needs " + d->valueName, false;
+            }
+            o.registered[a] = given;
         } else if (a == "--size") {
             if (!value(v)) return false;
             auto x = v.find('x');
@@ -148,8 +200,11 @@ bool ParseAppOptions(const std::vector<std::string>& args, AppOptions& o, std::s
     }
     if (hasSeconds && hasFrames) return error = "give --seconds or --frames, not both", false;
     if (hasAt && o.screenshot.empty()) return error = "--at goes with --screenshot", false;
-    if (!o.levels.empty() && !o.autoplay) return error = "--levels goes with --autoplay", false;
-    if (!o.report.empty() && !o.autoplay) return error = "--report goes with --autoplay", false;
+    for (const auto& [name, given] : o.registered) {
+        const AppOptionDefinition* d = FindRegistered(name);
+        if (d && !d->goesWith.empty() && !o.Has(d->goesWith))
+            return error = name + " goes with " + d->goesWith, false;
+    }
     return true;
 }
 

@@ -1,7 +1,9 @@
-// The command line of the `nightblade` program.
+// The command line of the `nightblade` program: the engine's own options, and those the game
+// registers before the command line is parsed.
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -19,20 +21,39 @@ struct AppOptions {
     std::string dumpState;
     std::string screenshot;
     double screenshotAt = 0;
-    std::string scene = "GameScene";
+    std::string scene;            // the scene to start in; the game chooses one when --scene is not given
     bool sceneSet = false;        // --scene given: the program keeps it instead of choosing its own
     std::string demo;             // a built-in test scene instead of the game ("render", "ui")
     int width = 540, height = 960;
     std::string contentDir;
-    bool autoplay = false;
-    std::string levels;           // "A-B" for the autoplay bot
-    std::string report;           // the autoplay bot's per-level telemetry, JSON
     bool verbose = false;
     double fps = 0;               // windowed frame-rate cap; 0: the display's rate, 60 without vsync
     int safeArea[4] = {0, 0, 0, 0};  // insets in pixels: left, top, right, bottom (--safe-area)
     bool safeAreaSet = false;
     std::string date;             // "YYYY-MM-DD": the local date the game believes it is; empty: the device's
+    // Registered options that were given, by name ("--rooms" -> "1-3"; a flag's value is empty).
+    std::map<std::string, std::string> registered;
+
+    bool Has(const std::string& name) const { return registered.count(name) != 0; }
+    // The value of a registered option; empty when it was not given.
+    std::string Value(const std::string& name) const {
+        auto it = registered.find(name);
+        return it == registered.end() ? std::string() : it->second;
+    }
 };
+
+// An option the game adds to the command line.
+struct AppOptionDefinition {
+    std::string name;       // "--rooms"
+    std::string valueName;  // shown in the usage ("A-B"); empty: a flag that takes no value
+    std::string goesWith;   // another registered option it needs beside it ("--bot"), or empty
+};
+// Adds an option to every later parse. False, with the reason, for a name without "--", one
+// the engine or an earlier registration has, or a goesWith that is not registered. The same
+// definition registered again is accepted (registration may run more than once).
+bool RegisterAppOption(const AppOptionDefinition& definition, std::string* error = nullptr);
+// A usage line for a command the game adds ("nightblade validate [PATH]"); a repeated line is kept once.
+void RegisterAppCommandUsage(const std::string& line);
 
 // Fills `out` from argv (program name excluded). Returns false with a message naming the
 // offending argument.

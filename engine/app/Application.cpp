@@ -118,6 +118,9 @@ int Application::Run(const AppOptions& opts) {
     bool started = true;
     if (!opts.demo.empty()) {
         started = Platform::BuildDemo(opts.demo, err);
+    } else if (opts.scene.empty()) {
+        err = "no scene to start in (give --scene NAME)";
+        started = false;
     } else if (!world.LoadSceneNow(opts.scene)) {
         err = "the scene '" + opts.scene + "' could not be loaded";
         started = false;

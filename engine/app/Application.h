@@ -14,7 +14,7 @@ class InputScript;
 class Application {
 public:
     // Called after the engine is up and the first scene is loaded; the game adds its own
-    // systems here (the autoplay bot, for one). Returning false fails the start.
+    // systems here (a bot that plays it, for one). Returning false fails the start.
     using Setup = std::function<bool(const AppOptions&, std::string& error)>;
     static void SetGameSetup(Setup fn);
     // Called once when the run ends, before the state dump; may set the exit status.

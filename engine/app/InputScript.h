@@ -10,7 +10,7 @@
 //   {"t":3,"key":"Space"}                        pressed and released in that frame
 //   {"t":4,"click":"HomePanel/buttonPlay"}       press and release on a named screen element
 //   {"t":5,"text":"12"}                          typed into the focused input field
-// Used by tests, the autoplay bot and bug reports.
+// Used by tests, bots and bug reports.
 #pragma once
 
 #include <cstdint>

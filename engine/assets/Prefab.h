@@ -3,10 +3,10 @@
 //
 // Object node: {"name", "id", "tag", "layer" (name or number), "active",
 //               "position", "rotation" (Euler degrees), "scale",
-//               "components": [{"type": "Enemy", <fields>}], "children": [nodes]}
-// A node {"prefab": "Prefabs/Enemy", ...} instantiates another prefab there; its own
+//               "components": [{"type": "Turret", <fields>}], "children": [nodes]}
+// A node {"prefab": "Prefabs/Turret", ...} instantiates another prefab there; its own
 // name/tag/layer/active/position/rotation/scale replace the prefab's, "overrides":
-// {"Enemy": {<fields>}, "Cone/FieldOfView": {<fields>}} changes fields of components on the
+// {"Turret": {<fields>}, "Barrel/Aim": {<fields>}} changes fields of components on the
 // instance root or on a descendant by path, and "children" adds objects.
 #pragma once
 

@@ -39,7 +39,7 @@ std::shared_ptr<NavMesh> NavMeshBuilder::Build(const std::vector<NavMesh::Box>& 
                                                const std::vector<NavMesh::Box>& obstacles, float agentRadius,
                                                uint64_t hash) {
     if (walkable.empty())
-        return Fail("no walkable floor (objects tagged \"Ground\" or \"StepTut\" with colliders)");
+        return Fail("no walkable floor (no colliders on objects with a walkable tag)");
     agentRadius = std::max(0.0f, agentRadius);
     const float cs = std::clamp(agentRadius * 0.5f, 0.1f, 0.25f);
     const float ch = 0.1f;

@@ -120,7 +120,7 @@ void BuildRenderDemoScene() {
 
     // The player, tinted, facing right; a guard facing left.
     Vector3 playerPos{-2.5f, 0.1f, -3.0f};
-    GameObject* player = Flat("Player", playerPos);
+    GameObject* player = Flat("Walker", playerPos);
     auto* psr = player->AddComponent<SpriteRenderer>();
     psr->SetSprite(Art("art/characters/player_0", Figure));
     psr->color = {0.55f, 0.85f, 1.0f, 1};

@@ -119,4 +119,52 @@ TEST(AppOptions, ParsesTheCommandLineAndRefusesBadArguments) {
     }
 }
 
+TEST(AppOptions, OptionsTheGameRegistersAreParsedCheckedAndListed) {
+    // Names of this test's own; the registry outlives the test, so they stay unique to it.
+    std::string err;
+    ASSERT_TRUE(RegisterAppOption({"--robot", "", ""}, &err)) << err;
+    ASSERT_TRUE(RegisterAppOption({"--robot-rooms", "A-B", "--robot"}, &err)) << err;
+    ASSERT_TRUE(RegisterAppOption({"--robot", "", ""}, &err)) << "the same definition again is harmless";
+    struct Refusal {
+        AppOptionDefinition d;
+        const char* why;
+    } refused[] = {
+        {{"--seed", "N", ""}, "the engine has"},
+        {{"--robot", "N", ""}, "another meaning"},
+        {{"robot", "", ""}, "starts with --"},
+        {{"--robot-log", "FILE", "--robot-brain"}, "'--robot-brain' is not registered"},
+    };
+    for (const Refusal& r : refused) {
+        EXPECT_FALSE(RegisterAppOption(r.d, &err)) << r.d.name;
+        EXPECT_NE(err.find(r.why), std::string::npos) << err;
+    }
+
+    AppOptions o;
+    ASSERT_TRUE(ParseAppOptions({"--headless", "--robot-rooms", "2-4", "--robot"}, o, err)) << err;
+    EXPECT_TRUE(o.Has("--robot"));
+    EXPECT_EQ(o.Value("--robot-rooms"), "2-4");
+    EXPECT_EQ(o.Value("--robot"), "");
+    EXPECT_FALSE(o.Has("--robot-log"));
+    EXPECT_TRUE(o.scene.empty()) << "the engine names no scene of its own";
+    struct Case {
+        std::vector<std::string> args;
+        const char* error;
+    } bad[] = {
+        {{"--robot-rooms", "2-4"}, "--robot-rooms goes with --robot"},
+        {{"--robot", "--robot-rooms"}, "--robot-rooms needs a value"},
+        {{"--robot", "--robot-rooms", ""}, "--robot-rooms needs A-B"},
+        {{"--robot-log", "x"}, "unknown argument '--robot-log'"},
+    };
+    for (auto& c : bad) {
+        AppOptions x;
+        EXPECT_FALSE(ParseAppOptions(c.args, x, err));
+        EXPECT_NE(err.find(c.error), std::string::npos) << err;
+    }
+    RegisterAppCommandUsage("nightblade polish [PATH]");
+    RegisterAppCommandUsage("nightblade polish [PATH]");
+    std::string usage = AppUsage();
+    EXPECT_NE(usage.find("[--robot] [--robot-rooms A-B]"), std::string::npos) << usage;
+    EXPECT_EQ(usage.find("polish"), usage.rfind("polish")) << "a repeated command line is listed once";
+}
+
 }  // namespace
