@@ -241,16 +241,38 @@ int NavMesh::bakeCount() {
     return State().bakes;
 }
 
+const char* NavFailureText(NavFailure f) {
+    switch (f) {
+        case NavFailure::None: return "no failure";
+        case NavFailure::NoMesh: return "there is no navigation mesh";
+        case NavFailure::InvalidInput: return "a position or distance is not a finite number";
+        case NavFailure::OffMesh: return "the point is off the mesh";
+        case NavFailure::StartOffMesh: return "the start is off the mesh";
+        case NavFailure::EndOffMesh: return "the end is off the mesh";
+        case NavFailure::NoPath: return "no path joins the start and the end";
+        case NavFailure::Inactive: return "the agent is not active";
+    }
+    return "unknown failure";
+}
+
 bool NavMesh::SamplePosition(Vector3 point, NavMeshHit& hit, float maxDistance) {
     NavMesh* m = active();
     hit = {};
-    return m && m->Sample(point, hit, maxDistance);
+    if (!m) {
+        hit.failure = NavFailure::NoMesh;
+        return false;
+    }
+    return m->Sample(point, hit, maxDistance);
 }
 
 bool NavMesh::CalculatePath(Vector3 from, Vector3 to, NavMeshPath& path) {
     NavMesh* m = active();
     path.ClearCorners();
-    return m && m->FindPath(from, to, path);
+    if (!m) {
+        path.failure = NavFailure::NoMesh;
+        return false;
+    }
+    return m->FindPath(from, to, path);
 }
 
 uint32_t NavMesh::Nearest(Vector3 p, float reach, Vector3& onMesh) const {
@@ -286,13 +308,25 @@ uint32_t NavMesh::Nearest(Vector3 p, float reach, Vector3& onMesh) const {
     return best;
 }
 
+namespace {
+bool Finite(Vector3 p) {
+    return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
+}
+}  // namespace
+
 bool NavMesh::Sample(Vector3 point, NavMeshHit& hit, float maxDistance) const {
     hit = {};
+    auto fail = [&](NavFailure f) {
+        hit.failure = f;
+        return false;
+    };
+    // An infinite distance means "anywhere": the whole mesh; NaN is no distance at all.
+    if (std::isnan(maxDistance) || !Finite(point)) return fail(NavFailure::InvalidInput);
     if (!std::isfinite(maxDistance)) maxDistance = 1e4f;
     Vector3 on;
-    if (!Nearest(point, maxDistance, on)) return false;
+    if (!Nearest(point, maxDistance, on)) return fail(NavFailure::OffMesh);
     float d = Vector2::Distance({point.x, point.z}, {on.x, on.z});
-    if (d > maxDistance + 1e-4f) return false;
+    if (d > maxDistance + 1e-4f) return fail(NavFailure::OffMesh);
     hit.position = on;
     hit.distance = d;
     hit.hit = true;
@@ -301,23 +335,30 @@ bool NavMesh::Sample(Vector3 point, NavMeshHit& hit, float maxDistance) const {
 
 bool NavMesh::FindPath(Vector3 from, Vector3 to, NavMeshPath& path) const {
     path.ClearCorners();
+    auto fail = [&](NavFailure f) {
+        path.failure = f;
+        return false;
+    };
+    if (!Finite(from) || !Finite(to)) return fail(NavFailure::InvalidInput);
+    if (!query_) return fail(NavFailure::NoMesh);
     Vector3 s, e;
-    dtPolyRef startRef = Nearest(from, 2.0f, s);
+    dtPolyRef startRef = Nearest(from, kStartReach, s);
+    if (!startRef) return fail(NavFailure::StartOffMesh);
     dtPolyRef endRef = Nearest(to, 1e4f, e);
-    if (!startRef || !endRef) return false;
+    if (!endRef) return fail(NavFailure::EndOffMesh);
     constexpr int kMax = 256;
     dtPolyRef polys[kMax];
     int n = 0;
     float sp[3] = {s.x, s.y, s.z}, ep[3] = {e.x, e.y, e.z};
     dtStatus st = query_->findPath(startRef, endRef, sp, ep, &Filter(), polys, &n, kMax);
-    if (dtStatusFailed(st) || n == 0) return false;
+    if (dtStatusFailed(st) || n == 0) return fail(NavFailure::NoPath);
     bool partial = polys[n - 1] != endRef || dtStatusDetail(st, DT_PARTIAL_RESULT);
     if (polys[n - 1] != endRef) query_->closestPointOnPoly(polys[n - 1], ep, ep, nullptr);
     float corners[kMax * 3];
     int nc = 0;
     if (dtStatusFailed(query_->findStraightPath(sp, ep, polys, n, corners, nullptr, nullptr, &nc, kMax)) ||
         nc == 0)
-        return false;
+        return fail(NavFailure::NoPath);
     for (int i = 0; i < nc; ++i)
         path.corners.push_back({corners[i * 3], corners[i * 3 + 1], corners[i * 3 + 2]});
     path.status = partial ? NavMeshPathStatus::PathPartial : NavMeshPathStatus::PathComplete;

@@ -65,14 +65,17 @@ public:
     static void ClearCache();
     static int bakeCount();  // bakes actually run (cache misses), for tests and tools
 
-    // On the active mesh; false when there is none.
+    // On the active mesh; false when there is none. A false return says why in hit.failure /
+    // path.failure.
     static bool SamplePosition(Vector3 point, NavMeshHit& hit, float maxDistance);
     static bool CalculatePath(Vector3 from, Vector3 to, NavMeshPath& path);
 
     // On this mesh.
     bool Sample(Vector3 point, NavMeshHit& hit, float maxDistance) const;
-    // The start must lie within 2 units of the mesh; an end off the mesh goes to the nearest point on it.
+    // The start must lie within kStartReach of the mesh; an end off the mesh goes to the nearest
+    // point on it.
     bool FindPath(Vector3 from, Vector3 to, NavMeshPath& path) const;
+    static constexpr float kStartReach = 2.0f;  // world units
 
     uint64_t hash() const { return hash_; }
     float agentRadius() const { return agentRadius_; }

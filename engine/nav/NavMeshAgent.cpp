@@ -1,21 +1,42 @@
 #include "engine/nav/NavMeshAgent.h"
 
+#include <cmath>
+#include <string>
+
 #include "engine/assets/FieldVisitor.h"
+#include "engine/core/Log.h"
 #include "engine/nav/CrowdSystem.h"
 #include "engine/nav/NavMesh.h"
 #include "engine/scene/GameObject.h"
 
 namespace nb {
 
+bool NavMeshAgent::Failed(NavFailure why, const char* call) {
+    // Asking while inactive is ordinary (a routine of a guard that just died); it is not logged.
+    if (why != lastFailure_ && why != NavFailure::Inactive)
+        Debug::LogWarning(std::string("NavMeshAgent on '") + gameObject()->name + "': " + call + " failed: " +
+                          NavFailureText(why) + ".");
+    lastFailure_ = why;
+    return false;
+}
+
+bool NavMeshAgent::Succeeded() {
+    lastFailure_ = NavFailure::None;
+    return true;
+}
+
 bool NavMeshAgent::SetDestination(Vector3 target) {
-    if (!isActiveAndEnabled()) return false;
+    const char* call = "SetDestination";
+    if (!isActiveAndEnabled()) return Failed(NavFailure::Inactive, call);
+    if (!std::isfinite(target.x) || !std::isfinite(target.y) || !std::isfinite(target.z))
+        return Failed(NavFailure::InvalidInput, call);
     CrowdSystem& cs = CrowdSystem::Get();
     NavMesh* mesh = cs.EnsureMesh();
-    if (!mesh) return false;
-    if (crowdIndex_ < 0 && !cs.Place(this)) return false;
+    if (!mesh) return Failed(NavFailure::NoMesh, call);
+    if (crowdIndex_ < 0 && !cs.Place(this)) return Failed(NavFailure::StartOffMesh, call);
     Vector3 on;
     uint32_t ref = mesh->Nearest(target, 1e4f, on);
-    if (!ref) return false;
+    if (!ref) return Failed(NavFailure::EndOffMesh, call);
     destination_ = on;
     destinationRef_ = ref;
     hasPath_ = true;
@@ -23,7 +44,7 @@ bool NavMeshAgent::SetDestination(Vector3 target) {
     targetRequested_ = false;
     cs.RefreshCorners(this);
     if (!stopped_) cs.RequestTarget(this);
-    return true;
+    return Succeeded();
 }
 
 void NavMeshAgent::SetIsStopped(bool stopped) {
@@ -41,15 +62,18 @@ void NavMeshAgent::ResetPath() {
 }
 
 bool NavMeshAgent::Warp(Vector3 position) {
-    if (!isActiveAndEnabled()) return false;
+    const char* call = "Warp";
+    if (!isActiveAndEnabled()) return Failed(NavFailure::Inactive, call);
+    if (!std::isfinite(position.x) || !std::isfinite(position.y) || !std::isfinite(position.z))
+        return Failed(NavFailure::InvalidInput, call);
     CrowdSystem& cs = CrowdSystem::Get();
     NavMesh* mesh = cs.EnsureMesh();
-    if (!mesh) return false;
+    if (!mesh) return Failed(NavFailure::NoMesh, call);
     Vector3 on;
-    if (!mesh->Nearest(position, 3.0f, on)) return false;
+    if (!mesh->Nearest(position, kWarpReach, on)) return Failed(NavFailure::OffMesh, call);
     ResetPath();
     transform()->SetPosition({on.x, position.y, on.z});
-    return cs.Place(this);
+    return cs.Place(this) ? Succeeded() : Failed(NavFailure::OffMesh, call);
 }
 
 float NavMeshAgent::remainingDistance() const {

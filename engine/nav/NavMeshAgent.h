@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/nav/NavFailure.h"
 #include "engine/nav/NavMeshPath.h"
 #include "engine/scene/Component.h"
 
@@ -28,15 +29,21 @@ public:
     bool updateRotation = true;
 
     // The nearest point on the mesh to `target` becomes the destination. False when the agent
-    // is inactive, or there is no mesh or no point of it near enough.
+    // is inactive, or there is no mesh or no point of it near enough; lastFailure() says which.
+    // A failure other than being inactive is logged as a warning, once until the next success
+    // or a different failure (a chase that asks every frame does not flood the log).
     bool SetDestination(Vector3 target);
+    // Why the last SetDestination or Warp failed; None after a success.
+    NavFailure lastFailure() const { return lastFailure_; }
     Vector3 destination() const { return destination_; }
     bool isStopped() const { return stopped_; }
     // Stops moving at once and keeps the path; false lets it go on.
     void SetIsStopped(bool stopped);
     void ResetPath();
-    // Puts the agent at the nearest mesh point to `position` (its transform too); clears the path.
+    // Puts the agent at the nearest mesh point within kWarpReach of `position` (its transform
+    // too); clears the path. Fails and reports as SetDestination does.
     bool Warp(Vector3 position);
+    static constexpr float kWarpReach = 3.0f;  // world units
 
     bool hasPath() const { return hasPath_; }
     bool pathPending() const { return false; }  // paths are found when asked for
@@ -55,6 +62,9 @@ public:
 
 private:
     friend class CrowdSystem;
+    bool Failed(NavFailure why, const char* call);
+    bool Succeeded();
+    NavFailure lastFailure_ = NavFailure::None;
     int crowdIndex_ = -1;
     bool hasPath_ = false;
     bool stopped_ = false;

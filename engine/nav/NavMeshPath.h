@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/nav/NavFailure.h"
 
 namespace nb {
 
@@ -12,6 +13,7 @@ enum class NavMeshPathStatus { PathComplete, PathPartial, PathInvalid };
 struct NavMeshPath {
     std::vector<Vector3> corners;
     NavMeshPathStatus status = NavMeshPathStatus::PathInvalid;
+    NavFailure failure = NavFailure::None;  // why the query that filled it found no path
     // Length along the corners.
     float length() const {
         float d = 0;
@@ -21,6 +23,7 @@ struct NavMeshPath {
     void ClearCorners() {
         corners.clear();
         status = NavMeshPathStatus::PathInvalid;
+        failure = NavFailure::None;
     }
 };
 

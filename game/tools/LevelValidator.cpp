@@ -174,7 +174,9 @@ private:
         bool found = mesh.FindPath(start_, hit.position, path);
         bool complete = found && path.status == NavMeshPathStatus::PathComplete && !path.corners.empty() &&
                         Vector3::Distance(path.corners.back(), hit.position) <= kReachSlack;
-        if (!complete) Fail(who, what + " not reachable from the player's start");
+        if (!complete)
+            Fail(who, what + " not reachable from the player's start (" +
+                          (found ? std::string("the path stops short") : NavFailureText(path.failure)) + ")");
     }
 
     void CheckNavigation() {

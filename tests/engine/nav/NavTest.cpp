@@ -193,6 +193,67 @@ TEST_F(NavTest, WithoutWalkableTagsASceneBakeFindsNoFloorAndSaysWhy) {
     EXPECT_NE(warnings[0].find("no walkable tags"), std::string::npos) << warnings[0];
 }
 
+TEST_F(NavTest, AFailedQuerySaysWhy) {
+    const float nan = std::nanf("");
+    struct Case {
+        const char* what;
+        Vector3 from, to;
+        NavFailure failure;
+    } paths[] = {
+        {"start beyond the start reach", {0, 0, 10 + NavMesh::kStartReach + 1}, {0, 0, 5}, NavFailure::StartOffMesh},
+        {"not a number", {nan, 0, 0}, {0, 0, 5}, NavFailure::InvalidInput},
+        {"infinite end", {0, 0, -5}, {INFINITY, 0, 0}, NavFailure::InvalidInput},
+    };
+    for (const Case& c : paths) {
+        NavMeshPath path;
+        EXPECT_FALSE(NavMesh::CalculatePath(c.from, c.to, path)) << c.what;
+        EXPECT_EQ(path.failure, c.failure) << c.what;
+        EXPECT_TRUE(path.corners.empty()) << c.what;
+    }
+    NavMeshPath ok;
+    ASSERT_TRUE(NavMesh::CalculatePath({0, 0, -5}, {0, 0, 5}, ok));
+    EXPECT_EQ(ok.failure, NavFailure::None);
+
+    NavMeshHit hit;
+    EXPECT_FALSE(NavMesh::SamplePosition({0, 0, 12}, hit, 1.0f));
+    EXPECT_EQ(hit.failure, NavFailure::OffMesh);
+    EXPECT_FALSE(NavMesh::SamplePosition({0, 0, 0}, hit, nan));
+    EXPECT_EQ(hit.failure, NavFailure::InvalidInput);
+
+    NavMesh::SetActive(nullptr);
+    EXPECT_FALSE(NavMesh::CalculatePath({0, 0, -5}, {0, 0, 5}, ok));
+    EXPECT_EQ(ok.failure, NavFailure::NoMesh);
+    EXPECT_FALSE(NavMesh::SamplePosition({0, 0, -5}, hit, 1.0f));
+    EXPECT_EQ(hit.failure, NavFailure::NoMesh);
+    EXPECT_STREQ(NavFailureText(NavFailure::NoMesh), "there is no navigation mesh");
+}
+
+TEST_F(NavTest, AnAgentSaysWhyItCannotGoAndWarnsOncePerReason) {
+    std::vector<std::string> warnings;
+    int id = Debug::AddListener([&](LogType t, const std::string& m, const std::string&) {
+        if (t == LogType::Warning) warnings.push_back(m);
+    });
+    NavMeshAgent* stranded = Agent({40, 0, 40});  // far off the 20 x 20 floor
+    stranded->gameObject()->name = "stranded";
+    for (int i = 0; i < 3; ++i) EXPECT_FALSE(stranded->SetDestination({0, 0, 5}));
+    EXPECT_EQ(stranded->lastFailure(), NavFailure::StartOffMesh);
+    EXPECT_FALSE(stranded->Warp({40, 0, 40}));
+    EXPECT_EQ(stranded->lastFailure(), NavFailure::OffMesh);
+    ASSERT_EQ(warnings.size(), 2u) << "one warning per new reason, not one per call";
+    EXPECT_NE(warnings[0].find("'stranded': SetDestination failed: the start is off the mesh"), std::string::npos)
+        << warnings[0];
+
+    ASSERT_TRUE(stranded->Warp({0, 0, -5}));
+    EXPECT_EQ(stranded->lastFailure(), NavFailure::None);
+    EXPECT_TRUE(stranded->SetDestination({0, 0, 5}));
+
+    stranded->SetEnabled(false);
+    EXPECT_FALSE(stranded->SetDestination({0, 0, 5}));
+    EXPECT_EQ(stranded->lastFailure(), NavFailure::Inactive);
+    EXPECT_EQ(warnings.size(), 2u) << "asking while inactive is not worth a warning";
+    Debug::RemoveListener(id);
+}
+
 TEST(NavBake, AFloorWithNoRoomLeftFailsWithAReason) {
     World::Reset();
     std::vector<std::string> errors;
