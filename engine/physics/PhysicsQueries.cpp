@@ -64,7 +64,24 @@ uint64_t PhysicsWorld::ShapesVersion(uint32_t mask) {
 }
 
 void PhysicsWorld::SyncForQuery() {
-    if (syncedFrame_ != Time::frameCount) SyncPoses();
+    if (syncedFrame_ != Time::frameCount) {
+        SyncPoses();
+        SyncShapes();
+        fresh_.clear();
+        return;
+    }
+    // Colliders added since: their size is often set just after AddComponent, and their object
+    // placed, so they are looked at once more although this frame has synced already.
+    for (Collider* c : fresh_) {
+        auto it = colliders_.find(c);
+        if (it == colliders_.end()) continue;
+        PushPose(*it->second.body);
+        if (c->ShapeKey() != it->second.shapeKey) {
+            BuildFixtures(it->second);
+            if (it->second.body->rb) SyncBodyType(*it->second.body);
+        }
+    }
+    fresh_.clear();
 }
 
 float PhysicsWorld::QueryReach(Vector2 o) {

@@ -96,6 +96,7 @@ void PhysicsWorld::TouchBody(const BodyEntry& e) {
 void PhysicsWorld::Clear() {
     touching_.clear();
     colliders_.clear();
+    fresh_.clear();
     bodies_.clear();
     world_ = std::make_unique<b2World>(b2Vec2(0, 0));
     world_->SetContactFilter(filter_.get());
@@ -249,6 +250,7 @@ void PhysicsWorld::Register(Collider* c) {
     ce.body = e;
     e->colliders.push_back(&ce);
     BuildFixtures(ce);
+    fresh_.push_back(c);
     if (e->rb) SyncBodyType(*e);
 }
 
@@ -308,6 +310,7 @@ void PhysicsWorld::Unregister(Collider* c) {
     DestroyFixtures(ce);
     e->colliders.erase(std::remove(e->colliders.begin(), e->colliders.end(), &ce), e->colliders.end());
     colliders_.erase(it);
+    fresh_.erase(std::remove(fresh_.begin(), fresh_.end(), c), fresh_.end());
     if (e->rb && e->body->GetType() == b2_dynamicBody) SyncBodyType(*e);
     ReleaseBodyIfEmpty(e);
 
@@ -345,6 +348,7 @@ void PhysicsWorld::Step(float dt) {
     if (!(dt > 0)) return;
     SyncPoses();
     SyncShapes();
+    fresh_.clear();
     for (auto& [id, e] : bodies_) {
         if (!e.rb) continue;
         SyncBodyType(e);

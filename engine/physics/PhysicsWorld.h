@@ -117,6 +117,7 @@ private:
     bool boundsDirty_ = true;
     Vector2 boundsLo_, boundsHi_;
     int64_t syncedFrame_ = -1;  // frame whose poses queries last pushed
+    std::vector<Collider*> fresh_;  // registered since that sync (see SyncForQuery)
     uint64_t layerVersion_[32] = {};  // bumped by every change to a collider on the layer
     void Touch(int layer) {
         if (layer >= 0 && layer < 32) ++layerVersion_[layer];

@@ -19,6 +19,20 @@ protected:
     }
 };
 
+TEST_F(QueryTest, AColliderSizedJustAfterItIsAddedIsHitAtThatSizeAtOnce) {
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {1, 0, 0}, hit));  // this frame has queried already
+    // Placed and sized after AddComponent, as level code does; no physics step in between.
+    auto* go = GameObject::Create("late");
+    auto* box = go->AddComponent<BoxCollider>();
+    go->transform()->SetPosition({0, 0, 5});
+    box->size = {6, 1, 1};
+    ASSERT_TRUE(Physics::Raycast({2.5f, 0, 0}, {0, 0, 1}, hit)) << "x 2.5 is inside the 6-wide box only";
+    EXPECT_EQ(hit.collider->gameObject()->name, "late");
+    EXPECT_NEAR(hit.distance, 4.5f, 1e-4f);
+    EXPECT_EQ(Physics::OverlapSphere({-2.8f, 0, 5}, 0.1f).size(), 1u);
+}
+
 TEST_F(QueryTest, RaycastReturnsTheNearestHitWithPointNormalAndDistance) {
     RaycastHit hit;
     ASSERT_TRUE(Physics::Raycast({0, 1.5f, 0}, {1, 0, 0}, hit));

@@ -95,7 +95,8 @@ TEST_F(AutoplayPlannerTest, TheNearMissIsTheDistanceToTheSectorOutline) {
 
 TEST_F(AutoplayPlannerTest, AWallHidesWhatTheConeCovers) {
     Floor();
-    Box("Obstacle", GameLayers::Obstacle, {0, 0.5f, 2}, {4, 1, 0.5f});
+    // Two wide (x -1..1): a wider wall would hide the whole 90-degree cone beyond it.
+    Box("Obstacle", GameLayers::Obstacle, {0, 0.5f, 2}, {2, 1, 0.5f});
     Frames(1);
     ConeView c = Guard({0, 0, 0}, {0, 0, 1}).cone;
     EXPECT_TRUE(c.Covers({0, 0, 4}, 0, 0));
