@@ -1,5 +1,6 @@
 // Frame clocks. The game clock (time, deltaTime) follows timeScale; the
-// unscaled clock does not. Written only by the engine's frame loop.
+// unscaled clock does not. Written only by the engine's frame loop, and by the full-screen
+// ad overlay, which holds both clocks while an ad covers the game (engine/ui/AdOverlay).
 #pragma once
 
 #include <cstdint>

@@ -100,6 +100,17 @@ void Draw() {
     if (auto ad = AdScreen::Current()) DrawFullScreen(*ad, w, h);
 }
 
+// A full-screen ad covers the whole app, as it does on a phone: the game under it stands still
+// until it closes. Guards, bullets, the continue countdown, tweens and delayed calls all run on
+// the engine's clocks, so this frame becomes a frame of no time for everything after the ad's
+// own tick: the deltas are zeroed and the clocks put back by what the frame added.
+void HoldTheGame() {
+    Time::time -= Time::deltaTime;
+    Time::deltaTime = 0;
+    Time::unscaledTime -= Time::unscaledDeltaTime;
+    Time::unscaledDeltaTime = 0;
+}
+
 void Step() {
     if (!AdScreen::Current()) return;
     AdScreen::Tick(Time::unscaledDeltaTime);
@@ -108,6 +119,7 @@ void Step() {
     // The game under a full-screen ad gets no touches.
     Input::Reset();
     if (pressed && AdScreen::CloseButtonRect(Screen::width, Screen::height).Contains(at)) AdScreen::Close();
+    HoldTheGame();
 }
 }  // namespace
 

@@ -37,6 +37,8 @@ constexpr float kPatience = 10.0f;
 // player learns them from the screen.
 constexpr float kCharacterSpeed = 7.0f;
 constexpr float kLungeReach = 2.5f;
+constexpr float kHideAfterKill = 4.0f;  // seconds the guards who heard a kill may take to get there
+constexpr float kRunningSpeed = 2.2f;   // world units per second: faster is a guard running
 
 bool IsGuardTag(const std::string& tag) {
     const auto& tags = BotSenses::GuardTags();
@@ -132,7 +134,12 @@ void AutoplayBot::Trace(const std::string& what) {
 void AutoplayBot::Frame() {
     if (finished_) return;
     try {
-        if (Time::time + 1e-4f >= nextDecision_) {
+        // A full-screen ad holds the game and its clocks: watch it to the end and close it, as
+        // a player would, before anything else.
+        if (auto ad = AdScreen::Current()) {
+            finger_.Release();
+            if (ad->remaining() <= 0) AdScreen::Close();
+        } else if (Time::time + 1e-4f >= nextDecision_) {
             nextDecision_ = Time::time + opt_.decisionInterval;
             Decide();
         }
@@ -186,6 +193,8 @@ void AutoplayBot::TrackLevel() {
         shieldStuckSince_ = -1;
         lastHealth_ = -1;
         commitUntil_ = -1;
+        guardsBefore_ = -1;
+        hideUntil_ = -1;
         finger_.Release();
     }
     if (player_ && !levelKnown_) {
@@ -240,12 +249,6 @@ void AutoplayBot::TrackLevel() {
 
 bool AutoplayBot::HandleScreens() {
     float now = Now();
-    // A full-screen ad covers everything: close it as a player would, once it has run.
-    if (auto ad = AdScreen::Current()) {
-        finger_.Release();
-        if (ad->remaining() <= 0) AdScreen::Close();
-        return true;
-    }
     // The reward screens sit over (gift box) or after (prize box) the result screen.
     if (ScreenReader::Screen("GifBoxPanel")) {
         finger_.Release();
@@ -393,6 +396,11 @@ void AutoplayBot::Play() {
     }
     Measure(s);
     float now = Now();
+    if (guardsBefore_ >= 0 && static_cast<int>(s.guards.size()) < guardsBefore_) {
+        killSpot_ = s.player;
+        hideUntil_ = now + kHideAfterKill;
+    }
+    guardsBefore_ = static_cast<int>(s.guards.size());
     RoutePlanner planner(s);
     if (s.fogShown) {
         // In the dark the bot does not hunt; it stays put until the lights are fixed, out of
@@ -502,6 +510,31 @@ void AutoplayBot::Play() {
     }
 
     bool aggressive = now < immortalUntil_ || now < aggressiveUntil_;
+    if (!aggressive && now < hideUntil_ && planner.Watchers(s.player).empty()) {
+        // A kill is heard: guards near it run to the spot and look round there. While one is
+        // still on its way, wait where neither their eyes nor the spot can see the character.
+        bool coming = false;
+        for (const SeenGuard& g : s.guards) {
+            float speed = g.velocity.magnitude();
+            Vector3 to = Flat(killSpot_ - g.position);
+            if (speed > kRunningSpeed && to.magnitude() < 14.0f && Vector3::Dot(g.velocity, to) > 0.5f * speed * to.magnitude())
+                coming = true;
+        }
+        float reach = 0;
+        for (const SeenGuard& g : s.guards) reach = std::max(reach, g.cone.radius);
+        Vector3 hideout;
+        if (coming && planner.FindHideout(killSpot_, reach + RoutePlanner::kRadiusMargin, hideout)) {
+            lastAction_ = "hide after the kill";
+            Trace("hide after the kill, me " + Xz(s.player) + " to " + Xz(hideout));
+            if (FlatDistance(hideout, s.player) > 0.3f) {
+                finger_.Hold(FloorAim(s, hideout));
+                stopped_ = false;
+            } else {
+                StopHere(s);
+            }
+            return;
+        }
+    }
     float dist = FlatDistance(s.player, best->position);
     Trace("me " + Xz(s.player) + " guards " + std::to_string(s.guards.size()) + " target " + best->tag + " " +
           Xz(best->position) + " d " + std::to_string(dist).substr(0, 4) + " exposedAt " +
@@ -666,6 +699,13 @@ void AutoplayBot::Measure(const BotSenses& s) {
         Emit(buf + who + " | " + lastAction_);
     }
     wasSeen_ = seen;
+    if (opt_.trace && static_cast<int>(s.guards.size()) < guardsLeft_) {
+        char buf[96];
+        std::snprintf(buf, sizeof buf, "  [%7.2f] L%d kill at %s, %d left", Time::time, cur_.level,
+                      Xz(s.player).c_str(), static_cast<int>(s.guards.size()));
+        Emit(buf + std::string(" | ") + lastAction_);
+    }
+    guardsLeft_ = static_cast<int>(s.guards.size());
 }
 
 std::string AutoplayBot::ReportJson() const {

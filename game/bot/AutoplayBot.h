@@ -151,6 +151,10 @@ private:
     bool bonusCaption_ = false;  // the home screen's caption before this level
     int tracedDamage_ = 0;       // damage already traced
     bool wasSeen_ = false;       // a cone saw the character at the last look
+    int guardsLeft_ = 0;         // guards in sight at the last look, for the trace
+    int guardsBefore_ = -1;      // guards at the last decision of this spawn; -1: none yet
+    float hideUntil_ = -1;       // after a kill: out of sight of the kill spot until then
+    Vector3 killSpot_{};         // where the last guard fell (the others run there)
     float commitUntil_ = -1;      // a strike or an escape is followed through until then
     Ref<GameObject> commitGuard_;  // the guard struck at; null for an escape
     Vector3 commitPoint_{};        // where the escape goes

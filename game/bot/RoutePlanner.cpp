@@ -269,6 +269,40 @@ bool RoutePlanner::FindCover(Vector3 towards, Vector3& out) const {
     return false;
 }
 
+bool RoutePlanner::FindHideout(Vector3 spot, float reach, Vector3& out) const {
+    uint32_t walls = 0;
+    for (const SeenGuard& g : s_.guards) walls |= g.cone.obstacleMask;
+    auto outOfSpotSight = [&](Vector3 p) {
+        Vector3 d = Flat(p - spot);
+        float dist = d.magnitude();
+        if (dist > reach) return true;
+        return dist > 1e-4f && walls && Physics::Raycast(spot, d / dist, dist, walls);
+    };
+    if (Hidden(s_.player) && outOfSpotSight(s_.player)) {
+        out = s_.player;
+        return true;
+    }
+    float best = 1e9f;
+    for (float radius = 1.2f; radius <= 6.0f + 1e-3f; radius += 1.2f) {
+        for (int i = 0; i < 16; ++i) {
+            float a = static_cast<float>(i) * (360.0f / 16.0f) * Mathf::Deg2Rad;
+            NavMeshHit hit;
+            if (!NavMesh::SamplePosition(s_.player + Vector3{std::sin(a), 0, std::cos(a)} * radius, hit, 0.5f))
+                continue;
+            Vector3 p = hit.position;
+            if (InShield(p) || !Hidden(p) || !outOfSpotSight(p)) continue;
+            std::vector<Vector3> way;
+            if (!MeshPath(s_.player, p, way)) continue;
+            float len = Length(way);
+            if (len > radius * 1.8f || len >= best || FirstExposure(way, nullptr) >= 0) continue;
+            best = len;
+            out = p;
+        }
+        if (best < 1e8f) return true;  // rings grow outwards: a later one is no nearer
+    }
+    return false;
+}
+
 bool RoutePlanner::FindEscape(const std::vector<const SeenGuard*>& watchers, float maxLength, Vector3& out,
                               float& length) const {
     length = 1e9f;

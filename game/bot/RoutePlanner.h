@@ -19,7 +19,7 @@ struct PlannedRoute {
 class RoutePlanner {
 public:
     // The margins the bot keeps from cones: world units past the radius, degrees past the edge.
-    static constexpr float kRadiusMargin = 0.9f;
+    static constexpr float kRadiusMargin = 1.2f;
     static constexpr float kAngleMargin = 14.0f;
     static constexpr float kSampleStep = 0.3f;    // world units between route samples
     static constexpr float kDashRange = 2.4f;     // the character lunges at guards within 2.5
@@ -61,6 +61,10 @@ public:
     // beyond its reach. False when there is none.
     bool FindEscape(const std::vector<const SeenGuard*>& watchers, float maxLength, Vector3& out,
                     float& length) const;
+    // A nearby floor point out of every eye's sight (Hidden) that is also out of sight of
+    // `spot` (behind a wall from it, or further than `reach`), reached without being seen;
+    // the nearest by walking distance. Where guards run to after a kill. False when none.
+    bool FindHideout(Vector3 spot, float reach, Vector3& out) const;
     // Does a cone other than `target`'s see the route before it reaches the target, or does
     // the route cross a shield zone? The target's own cone is left out.
     bool OthersSee(const std::vector<Vector3>& points, const SeenGuard& target) const;

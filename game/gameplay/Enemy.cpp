@@ -167,8 +167,9 @@ Routine Enemy::IELookAround() {
     float turnRate = Random::Range(0.2f, 1.0f);
     if (Random::Range(0, 2) == 0) turnRate = -turnRate;
     while (endTime > Time::time) {
-        // Degrees per frame, not per second.
-        transform()->Rotate({0, turnRate, 0});
+        // Degrees per frame, not per second; a frame in which no game time passes (a
+        // full-screen ad holds the game) does not turn the guard.
+        if (Time::deltaTime > 0) transform()->Rotate({0, turnRate, 0});
         co_await WaitForEndOfFrame{};
     }
     MoveToRandomPosition();

@@ -25,6 +25,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/World.h"
+#include "engine/services/AdScreen.h"
 #include "engine/services/StandInServices.h"
 #include "engine/ui/UIQuery.h"
 #include "engine/ui/UISystem.h"
@@ -93,8 +94,16 @@ protected:
             nb::Input::BeginFrame();
             if (held_) nb::Input::SetPointer(true, ScreenOf(heldAt_));
             nb::World::Get().Frame(dt);
+            if (closeAds) CloseAdAsAPlayerWould();
         }
     }
+    // A full-screen ad holds the game under it. Unless a test drives ads itself, the player
+    // closes interstitials and app-open ads at once and watches rewarded videos to the end.
+    static void CloseAdAsAPlayerWould() {
+        auto ad = nb::AdScreen::Current();
+        if (ad && (!ad->rewarded() || ad->remaining() <= 0)) nb::AdScreen::Close();
+    }
+    bool closeAds = true;
     void Seconds(float s, float dt = 1.0f / 60.0f) { Frames(static_cast<int>(s / dt + 0.5f), dt); }
 
     // The screen point above a floor point, through the main camera.

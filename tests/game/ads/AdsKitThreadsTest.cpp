@@ -28,6 +28,7 @@ namespace {
 
 class AdsKit : public nbtest::HomeScreenFixture {
 protected:
+    AdsKit() { closeAds = false; }  // these tests look at the ads and close them themselves
     void SetUp() override {
         HomeScreenFixture::SetUp();
         DeviceSettings::Set(DeviceSettings{});  // sandbox Wi-Fi, 40 ms pings
@@ -371,6 +372,7 @@ TEST_F(DoubledReward, AVideoClosedEarlyPaysSingleGemsAndSaysSo) {
     EXPECT_FALSE(result->isGetx2);
     EXPECT_EQ(Logged("Video closed early: no reward"), 1);
     EXPECT_TRUE(Shown("ResultPanel/winContent/buttonCollectX2")) << "the player may try again";
+    Seconds(2.5f);  // the collect button's delay stood still under the ads
     ASSERT_TRUE(Click("ResultPanel/winContent/buttonCollect"));
     EXPECT_EQ(SaveData::Gem(), 130);
 }

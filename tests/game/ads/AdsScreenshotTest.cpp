@@ -14,6 +14,7 @@ using namespace nb;
 namespace {
 class AdsScreenshots : public nbtest::HomeScreenFixture {
 protected:
+    AdsScreenshots() { closeAds = false; }  // the ads are what these pictures show
     void SetUp() override {
         HomeScreenFixture::SetUp();
         UISystem::Uninstall();

@@ -189,9 +189,11 @@ TEST_F(RewardFlow, ThreeKeysOpenThreeChestsThenTheExtraKeysThenTheBoxCloses) {
     Seconds(1.8f);
     EXPECT_TRUE(Shown("PrizeBoxPanel/noThanks"));
 
-    // The stand-in ads manager has no video: the press grants nothing.
+    // The press opens a video; closed before it has run, it grants nothing.
     ASSERT_TRUE(Click("PrizeBoxPanel/getKey"));
-    Frames(2);
+    for (int i = 0; i < 60 && !AdScreen::Current(); ++i) Frames(1);  // the connection check answers
+    EXPECT_TRUE(AdScreen::Close());
+    Frames(1);
     EXPECT_EQ(SaveData::Key(), 0);
     prize->OnRewardKeys();  // what the ads manager runs once a video pays
     prize->OnRewardKeys();  // a second report grants nothing more
