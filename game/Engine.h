@@ -5,12 +5,11 @@
 // namespace nb and qualifies nothing from the game. A game header includes this file (or the
 // engine headers it needs and this file) rather than adding `using namespace` of its own.
 // Component types are registered in game/GameComponents.cpp, a line per type.
+// The asset headers (FieldVisitor, Prefab, Resources) bring the JSON library with them, so they
+// are not part of this prelude: a source includes the ones it uses.
 #pragma once
 
 #include "engine/assets/AssetRef.h"
-#include "engine/assets/FieldVisitor.h"
-#include "engine/assets/Prefab.h"
-#include "engine/assets/Resources.h"
 #include "engine/core/Log.h"
 #include "engine/core/Math.h"
 #include "engine/core/Random.h"
@@ -24,5 +23,9 @@
 #include "engine/scene/Object.h"
 #include "engine/scene/Transform.h"
 #include "engine/scene/World.h"
+
+namespace nb {
+class Prefab;  // engine/assets/Prefab.h; components hold AssetRef<Prefab> without needing its body
+}  // namespace nb
 
 using namespace nb;

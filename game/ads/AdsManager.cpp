@@ -1,5 +1,6 @@
 #include "game/ads/AdsManager.h"
 
+#include "engine/assets/FieldVisitor.h"
 #include "engine/core/StateDump.h"
 #include "engine/device/ScreenSleep.h"
 #include "engine/device/SleepTimeout.h"

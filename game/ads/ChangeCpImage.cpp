@@ -1,5 +1,6 @@
 #include "game/ads/ChangeCpImage.h"
 
+#include "engine/assets/FieldVisitor.h"
 #include "engine/device/UrlLauncher.h"
 
 void ChangeCpImage::Fields(FieldVisitor& v) {

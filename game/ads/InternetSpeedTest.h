@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/assets/FieldVisitor.h"
 #include "engine/device/Ping.h"
 #include "game/Engine.h"
 

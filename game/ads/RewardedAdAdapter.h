@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/assets/FieldVisitor.h"
 #include "game/Engine.h"
 
 class RewardedAdAdapter : public nb::Behaviour {

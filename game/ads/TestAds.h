@@ -1,6 +1,7 @@
 // A developer panel for trying every ad flow by hand: its controls call these.
 #pragma once
 
+#include "engine/assets/FieldVisitor.h"
 #include "engine/ui/TextLabel.h"
 #include "game/Engine.h"
 

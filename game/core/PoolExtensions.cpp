@@ -1,5 +1,7 @@
 #include "game/core/PoolExtensions.h"
 
+#include "engine/assets/Prefab.h"
+
 void PoolExtensions::RegisterPool(GameObject* prefab, int initialPoolSize) {
     if (PoolManager* pm = PoolManager::Instance()) pm->RegisterPool(prefab, initialPoolSize);
 }

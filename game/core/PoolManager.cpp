@@ -2,6 +2,9 @@
 
 #include <vector>
 
+#include "engine/assets/Prefab.h"
+#include "engine/assets/Resources.h"
+
 // On the copy's own top object only, not its children (a copy may sit under the manager).
 IPoolable* PoolManager::PoolableOf(GameObject* go) {
     if (!go) return nullptr;

@@ -1,6 +1,19 @@
 #include "game/core/PoolRegister.h"
 
+#include "engine/assets/FieldVisitor.h"
+#include "engine/assets/Prefab.h"
 #include "game/core/PoolManager.h"
+
+void PoolRegister::Object::Fields(FieldVisitor& v) {
+    v("prefab", prefab);
+    v("asset", asset);
+    v("size", size);
+}
+
+void PoolRegister::Fields(FieldVisitor& v) {
+    v("startupPoolMode", startupPoolMode);
+    v("pools", pools);
+}
 
 void PoolRegister::Awake() {
     if (startupPoolMode == StartupPoolMode::OnCreate) RegisterPools();

@@ -16,20 +16,13 @@ public:
         Ref<GameObject> prefab;
         AssetRef<Prefab> asset;
         int size = 0;
-        void Fields(FieldVisitor& v) {
-            v("prefab", prefab);
-            v("asset", asset);
-            v("size", size);
-        }
+        void Fields(FieldVisitor& v);
     };
 
     StartupPoolMode startupPoolMode = StartupPoolMode::None;
     std::vector<Object> pools;
 
-    void Fields(FieldVisitor& v) override {
-        v("startupPoolMode", startupPoolMode);
-        v("pools", pools);
-    }
+    void Fields(FieldVisitor& v) override;
 
     void Awake() override;
     void Start() override;

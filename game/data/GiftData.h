@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "engine/assets/FieldVisitor.h"
 #include "engine/assets/Resources.h"
 
 enum class GiftKind { None = 0, Gems = 1, Skin = 2 };

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "engine/assets/Resources.h"
 #include "game/Engine.h"
 #include "game/core/SingletonFreeAlive.h"
 #include "game/data/GiftData.h"

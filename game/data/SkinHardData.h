@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/anim/AnimatorController.h"
+#include "engine/assets/FieldVisitor.h"
 #include "engine/assets/Resources.h"
 #include "engine/core/Random.h"
 #include "engine/render/Sprite.h"

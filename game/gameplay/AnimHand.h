@@ -3,6 +3,7 @@
 // -x and -z. Each way takes 0.4 s, for as long as the hand lives.
 #pragma once
 
+#include "engine/assets/FieldVisitor.h"
 #include "engine/tween/TweenHandle.h"
 #include "game/Engine.h"
 

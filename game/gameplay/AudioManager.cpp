@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/assets/FieldVisitor.h"
+#include "engine/assets/Prefab.h"
 #include "engine/device/Haptics.h"
 #include "game/data/SaveData.h"
 

@@ -8,6 +8,7 @@
 // taps on the floor never pick a bullet.
 #pragma once
 
+#include "engine/assets/FieldVisitor.h"
 #include "game/Engine.h"
 
 class Bullet : public Behaviour {

@@ -1,5 +1,7 @@
 #include "game/gameplay/EnemyTut.h"
 
+#include "engine/assets/FieldVisitor.h"
+#include "engine/assets/Prefab.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/RaycastHit.h"

@@ -19,6 +19,7 @@
 //     MaskCamera   Camera (ViewMask layer only) + MaskCamera: the fog's view mask
 #pragma once
 
+#include "engine/assets/FieldVisitor.h"
 #include "game/Engine.h"
 #include "game/core/SingletonFreeAlive.h"
 

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "engine/assets/Prefab.h"
+#include "engine/assets/Resources.h"
 #include "engine/core/StateDump.h"
 #include "engine/tween/Tween.h"
 #include "game/ads/AdsManager.h"
@@ -198,4 +200,8 @@ void GameController::NextLevel() {
 void GameController::Replay() {
     Clear();
     SpawnLevel(currentLevel);
+}
+
+void GameController::Fields(FieldVisitor& v) {
+    v("bullet", bullet);
 }

@@ -36,7 +36,7 @@ public:
     bool takenDamage = false;
     bool immortal = false;
 
-    void Fields(FieldVisitor& v) override { v("bullet", bullet); }
+    void Fields(FieldVisitor& v) override;
 
     int CurrentLevel() const { return currentLevel; }
     void SetCurrentLevel(int v) { currentLevel = v; }

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "engine/assets/FieldVisitor.h"
 #include "game/Engine.h"
 #include "game/gameplay/StepTuts.h"
 

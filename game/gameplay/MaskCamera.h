@@ -7,6 +7,7 @@
 
 #include <memory>
 
+#include "engine/assets/FieldVisitor.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderTexture.h"
 #include "game/Engine.h"

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "engine/assets/FieldVisitor.h"
+#include "engine/assets/Prefab.h"
 #include "engine/core/StateDump.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/RaycastHit.h"

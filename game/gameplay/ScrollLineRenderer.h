@@ -2,6 +2,7 @@
 // twentieth of the texture's width per second at the default speed.
 #pragma once
 
+#include "engine/assets/FieldVisitor.h"
 #include "engine/render/Material.h"
 #include "game/Engine.h"
 

@@ -1,5 +1,6 @@
 #include "game/gameplay/ShieldEnemy.h"
 
+#include "engine/assets/FieldVisitor.h"
 #include "game/gameplay/Enemy.h"
 
 void ShieldEnemy::Fields(FieldVisitor& v) {

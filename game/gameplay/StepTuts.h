@@ -1,6 +1,7 @@
 // One tutorial step as authored in a level asset.
 #pragma once
 
+#include "engine/assets/FieldVisitor.h"
 #include "game/Engine.h"
 #include "game/gameplay/TutsType.h"
 

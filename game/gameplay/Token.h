@@ -8,6 +8,7 @@
 //   Sparkle  ParticleSystem, left behind for a moment where the gem reaches the player
 #pragma once
 
+#include "engine/assets/FieldVisitor.h"
 #include "game/Engine.h"
 
 class Token : public Behaviour {

@@ -1,5 +1,6 @@
 #include "game/missions/ItemMissionUI.h"
 
+#include "engine/assets/FieldVisitor.h"
 #include "engine/tween/TransformTweens.h"
 #include "game/ads/AdsManager.h"
 #include "game/data/SaveData.h"

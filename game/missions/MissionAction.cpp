@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/assets/FieldVisitor.h"
 #include "engine/device/Clock.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "game/data/SaveData.h"

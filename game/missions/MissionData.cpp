@@ -1,5 +1,6 @@
 #include "game/missions/MissionData.h"
 
+#include "engine/assets/FieldVisitor.h"
 #include "engine/assets/Resources.h"
 #include "engine/core/Log.h"
 

@@ -1,5 +1,7 @@
 #include "game/tools/LevelThumbnail.h"
 
+#include "engine/assets/Prefab.h"
+#include "engine/assets/Resources.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Font.h"
 #include "engine/render/Renderer.h"

@@ -8,7 +8,10 @@
 #include <set>
 
 #include "engine/assets/ContentFiles.h"
+#include "engine/assets/FieldVisitor.h"
 #include "engine/assets/Json.h"
+#include "engine/assets/Prefab.h"
+#include "engine/assets/Resources.h"
 #include "engine/nav/NavMesh.h"
 #include "engine/physics/Collider.h"
 #include "game/Engine.h"

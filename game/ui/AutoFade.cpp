@@ -1,5 +1,6 @@
 #include "game/ui/AutoFade.h"
 
+#include "engine/assets/FieldVisitor.h"
 #include "engine/tween/Tween.h"
 
 void AutoFade::Fields(FieldVisitor& v) {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/assets/FieldVisitor.h"
+
 void ButtonBase::Fields(FieldVisitor& v) {
     v("clickScale", clickScale);
     v("invokeOnce", invokeOnce);

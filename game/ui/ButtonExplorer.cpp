@@ -1,5 +1,7 @@
 #include "game/ui/ButtonExplorer.h"
 
+#include "engine/assets/FieldVisitor.h"
+
 void ButtonExplorer::Fields(FieldVisitor& v) {
     ButtonBase::Fields(v);
     v("titleText", titleText);

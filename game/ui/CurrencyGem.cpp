@@ -1,5 +1,6 @@
 #include "game/ui/CurrencyGem.h"
 
+#include "engine/assets/FieldVisitor.h"
 #include "game/core/EventDispatcher.h"
 #include "game/data/SaveData.h"
 

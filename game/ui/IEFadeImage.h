@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include "engine/assets/FieldVisitor.h"
 #include "engine/ui/Image.h"
 #include "game/Engine.h"
 

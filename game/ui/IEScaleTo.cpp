@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/assets/FieldVisitor.h"
+
 void IEScaleTo::Fields(FieldVisitor& v) {
     v("autoRun", autoRun);
     v("loop", loop);

@@ -8,6 +8,7 @@
 
 #include <any>
 
+#include "engine/assets/FieldVisitor.h"
 #include "game/Engine.h"
 
 class Panel : public Behaviour {

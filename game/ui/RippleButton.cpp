@@ -1,5 +1,6 @@
 #include "game/ui/RippleButton.h"
 
+#include "engine/assets/FieldVisitor.h"
 #include "game/ads/AdsManager.h"
 
 void RippleButton::Fields(FieldVisitor& v) {

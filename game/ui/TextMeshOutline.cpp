@@ -1,5 +1,6 @@
 #include "game/ui/TextMeshOutline.h"
 
+#include "engine/assets/FieldVisitor.h"
 #include "engine/render/Camera.h"
 
 void TextMeshOutline::Fields(FieldVisitor& v) {

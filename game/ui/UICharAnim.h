@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/anim/Animator.h"
+#include "engine/assets/FieldVisitor.h"
 #include "engine/ui/Image.h"
 #include "game/Engine.h"
 

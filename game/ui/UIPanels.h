@@ -13,6 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/assets/FieldVisitor.h"
+#include "engine/assets/Prefab.h"
+#include "engine/assets/Resources.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/RectTransform.h"

@@ -1,5 +1,7 @@
 #include "game/ui/ValueSliderConstraint.h"
 
+#include "engine/assets/FieldVisitor.h"
+
 void ValueSliderConstraint::Fields(FieldVisitor& v) {
     v("sourceSlider", sourceSlider);
     v("slider", slider);

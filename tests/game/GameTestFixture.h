@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/assets/Resources.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "game/Engine.h"
 #include "game/core/EventDispatcher.h"

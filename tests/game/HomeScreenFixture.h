@@ -3,6 +3,7 @@
 #pragma once
 
 #include "GameFixture.h"
+#include "engine/assets/Resources.h"
 #include "engine/services/AdScreen.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasScaler.h"

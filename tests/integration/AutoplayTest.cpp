@@ -5,11 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "tests/game/GameFixture.h"
 #include "engine/assets/Json.h"
+#include "engine/assets/Resources.h"
 #include "engine/nav/NavMesh.h"
 #include "game/bot/AutoplayBot.h"
 #include "game/data/SaveData.h"
+#include "tests/game/GameFixture.h"
 
 namespace {
 

@@ -4,11 +4,13 @@
 #include <set>
 #include <sstream>
 
-#include "tests/game/GameFixture.h"
 #include "engine/assets/ContentFiles.h"
+#include "engine/assets/Prefab.h"
+#include "engine/assets/Resources.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/render/Font.h"
 #include "engine/render/Texture.h"
+#include "tests/game/GameFixture.h"
 
 namespace {
 

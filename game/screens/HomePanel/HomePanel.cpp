@@ -1,5 +1,6 @@
 #include "game/screens/HomePanel/HomePanel.h"
 
+#include "engine/assets/FieldVisitor.h"
 #include "engine/device/Handheld.h"
 #include "engine/tween/TransformTweens.h"
 #include "engine/tween/Tween.h"

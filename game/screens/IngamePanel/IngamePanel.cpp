@@ -3,15 +3,15 @@
 #include <charconv>
 #include <string>
 
+#include "engine/assets/FieldVisitor.h"
 #include "engine/tween/Sequence.h"
 #include "engine/tween/TransformTweens.h"
 #include "engine/tween/Tween.h"
 #include "game/core/EventDispatcher.h"
 #include "game/gameplay/AudioManager.h"
+#include "game/gameplay/FollowPlayer.h"
 #include "game/gameplay/GameController.h"
 #include "game/ui/UIManagerSystem.h"
-
-#include "game/gameplay/FollowPlayer.h"
 
 namespace {
 

@@ -1,5 +1,6 @@
 #include "game/screens/NoInternetPopup/NoInternetPopup.h"
 
+#include "engine/assets/FieldVisitor.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/scene/SceneEvents.h"
 #include "game/ads/AdConstants.h"

@@ -1,5 +1,6 @@
 #include "game/screens/NotifyPopup/NotifyPopup.h"
 
+#include "engine/assets/FieldVisitor.h"
 #include "engine/device/Network.h"
 #include "engine/tween/TransformTweens.h"
 #include "engine/tween/Tween.h"

@@ -1,5 +1,6 @@
 #include "game/screens/PrizeBoxPanel/SlotPrizeBox.h"
 
+#include "engine/assets/FieldVisitor.h"
 #include "engine/tween/TransformTweens.h"
 #include "engine/tween/Tween.h"
 #include "game/data/SaveData.h"

@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "engine/assets/FieldVisitor.h"
 #include "engine/device/UrlLauncher.h"
 #include "engine/tween/Tween.h"
 #include "game/data/SaveData.h"

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/assets/FieldVisitor.h"
 #include "engine/tween/TransformTweens.h"
 #include "engine/tween/Tween.h"
 #include "game/ads/AdsManager.h"

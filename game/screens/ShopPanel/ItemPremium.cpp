@@ -1,5 +1,6 @@
 #include "game/screens/ShopPanel/ItemPremium.h"
 
+#include "engine/assets/FieldVisitor.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "game/ads/AdsManager.h"
 #include "game/data/SaveData.h"

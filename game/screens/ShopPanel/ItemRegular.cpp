@@ -1,5 +1,7 @@
 #include "game/screens/ShopPanel/ItemRegular.h"
 
+#include "engine/assets/FieldVisitor.h"
+
 void ItemRegular::Fields(FieldVisitor& v) {
     ShopItem::Fields(v);
     v("current", current);

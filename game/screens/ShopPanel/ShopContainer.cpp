@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/assets/FieldVisitor.h"
+#include "engine/assets/Prefab.h"
 #include "game/data/ResourcesData.h"
 
 void ShopContainer::Fields(FieldVisitor& v) {

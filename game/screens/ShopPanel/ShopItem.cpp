@@ -1,5 +1,6 @@
 #include "game/screens/ShopPanel/ShopItem.h"
 
+#include "engine/assets/FieldVisitor.h"
 #include "game/data/SaveData.h"
 #include "game/gameplay/AudioManager.h"
 #include "game/screens/ShopPanel/ShopContainer.h"

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <set>
 
+#include "engine/assets/FieldVisitor.h"
+#include "engine/assets/Resources.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/render/Sprite.h"
 #include "game/screens/SplashPopup/SplashPopup.h"

@@ -1,5 +1,6 @@
 #include "game/screens/SplashPopup/SplashPopup.h"
 
+#include "engine/assets/FieldVisitor.h"
 #include "engine/device/UrlLauncher.h"
 #include "game/ads/AdConstants.h"
 #include "game/ads/AdsManager.h"

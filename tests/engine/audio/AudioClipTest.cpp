@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "AudioFixture.h"
+#include "engine/assets/Resources.h"
 #include "tests/engine/LogCapture.h"
 
 using namespace nb;

@@ -1,8 +1,9 @@
-#include "tests/game/GameTestFixture.h"
+#include "engine/assets/Prefab.h"
 #include "game/core/PoolExtensions.h"
 #include "game/core/PoolManager.h"
 #include "game/core/PoolRegister.h"
 #include "game/core/Poolable.h"
+#include "tests/game/GameTestFixture.h"
 
 namespace {
 

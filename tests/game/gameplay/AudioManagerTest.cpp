@@ -2,12 +2,14 @@
 // kill sound, and overlapping shots on temporary copies.
 #include <functional>
 
-#include "tests/game/GameFixture.h"
+#include "engine/assets/Prefab.h"
+#include "engine/assets/Resources.h"
 #include "game/core/EventDispatcher.h"
 #include "game/core/EventKey.h"
 #include "game/data/SaveData.h"
 #include "game/gameplay/AudioManager.h"
 #include "game/gameplay/GameController.h"
+#include "tests/game/GameFixture.h"
 
 using namespace nb;
 

@@ -1,5 +1,6 @@
 // Bullets: the pool of 100, one push per spawn, a health point per hit on the player,
 // recycling on the player and on walls, and flying through everything else.
+#include "engine/assets/Prefab.h"
 #include "engine/physics/Rigidbody.h"
 #include "fixtures/guards/GuardsFixture.h"
 #include "game/core/PoolExtensions.h"

@@ -3,6 +3,7 @@
 #include <functional>
 #include <vector>
 
+#include "engine/assets/Resources.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/MeshRenderer.h"
 #include "fixtures/guards/GuardsFixture.h"

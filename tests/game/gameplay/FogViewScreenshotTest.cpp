@@ -3,7 +3,8 @@
 // frame as a PNG into test-output/shots/ (build folder) for a look.
 #include <filesystem>
 
-#include "tests/game/GameFixture.h"
+#include "engine/assets/Prefab.h"
+#include "engine/assets/Resources.h"
 #include "engine/core/Screen.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Shader.h"
@@ -11,6 +12,7 @@
 #include "game/gameplay/GameController.h"
 #include "game/gameplay/LevelData.h"
 #include "tests/engine/render/ScreenPixels.h"
+#include "tests/game/GameFixture.h"
 
 using namespace nb;
 

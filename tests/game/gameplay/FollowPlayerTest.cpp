@@ -2,7 +2,8 @@
 // jump, and the fog's view mask.
 #include <cmath>
 
-#include "tests/game/GameFixture.h"
+#include "engine/assets/Prefab.h"
+#include "engine/assets/Resources.h"
 #include "engine/core/Screen.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/Shader.h"
@@ -11,6 +12,7 @@
 #include "game/gameplay/FollowPlayer.h"
 #include "game/gameplay/GameController.h"
 #include "game/gameplay/MaskCamera.h"
+#include "tests/game/GameFixture.h"
 
 using namespace nb;
 

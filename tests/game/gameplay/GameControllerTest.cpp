@@ -1,4 +1,4 @@
-#include "tests/game/GameTestFixture.h"
+#include "engine/assets/Prefab.h"
 #include "engine/core/StateDump.h"
 #include "game/ads/AdsManager.h"
 #include "game/core/EventKey.h"
@@ -6,6 +6,7 @@
 #include "game/core/PoolManager.h"
 #include "game/gameplay/AudioManager.h"
 #include "game/gameplay/GameController.h"
+#include "tests/game/GameTestFixture.h"
 
 namespace {
 

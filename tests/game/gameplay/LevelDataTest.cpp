@@ -1,7 +1,8 @@
-#include "tests/game/GameTestFixture.h"
+#include "engine/assets/Prefab.h"
 #include "game/core/EventKey.h"
 #include "game/gameplay/GameController.h"
 #include "game/gameplay/LevelData.h"
+#include "tests/game/GameTestFixture.h"
 
 namespace {
 

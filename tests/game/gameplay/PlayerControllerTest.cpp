@@ -3,7 +3,8 @@
 #include <cmath>
 #include <string>
 
-#include "tests/game/GameFixture.h"
+#include "engine/assets/Prefab.h"
+#include "engine/assets/Resources.h"
 #include "engine/core/StateDump.h"
 #include "engine/nav/NavMesh.h"
 #include "engine/render/Camera.h"
@@ -13,6 +14,7 @@
 #include "game/data/SaveData.h"
 #include "game/gameplay/GameController.h"
 #include "game/gameplay/Player.h"
+#include "tests/game/GameFixture.h"
 
 // Stand-in for the gem pickup's bookkeeping: a spilled gem counts itself into the level's
 // gem total on its first frame, which is what the "+N" label reads.

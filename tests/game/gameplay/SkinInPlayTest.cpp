@@ -1,6 +1,6 @@
 #include <cmath>
 
-#include "tests/game/GameFixture.h"
+#include "engine/assets/Resources.h"
 #include "engine/nav/NavMesh.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/render/Camera.h"
@@ -9,6 +9,7 @@
 #include "game/data/SaveData.h"
 #include "game/gameplay/GameController.h"
 #include "game/gameplay/Player.h"
+#include "tests/game/GameFixture.h"
 
 using namespace nb;
 using namespace nbtest;

@@ -3,7 +3,8 @@
 // counting on pickup, the key spin.
 #include <cmath>
 
-#include "tests/game/GameFixture.h"
+#include "engine/assets/Prefab.h"
+#include "engine/assets/Resources.h"
 #include "engine/render/TextMesh.h"
 #include "engine/tween/Tween.h"
 #include "game/core/EventDispatcher.h"
@@ -13,6 +14,7 @@
 #include "game/gameplay/Key.h"
 #include "game/gameplay/Player.h"
 #include "game/gameplay/Token.h"
+#include "tests/game/GameFixture.h"
 
 using namespace nb;
 

@@ -1,12 +1,13 @@
 // Steering with fingers on the glass: the first finger walks the player, a second finger
 // elsewhere changes nothing, lifting keeps the last destination.
-#include "tests/game/GameFixture.h"
+#include "engine/assets/Resources.h"
 #include "engine/input/Touch.h"
 #include "engine/nav/NavMesh.h"
 #include "engine/render/Camera.h"
 #include "game/data/SaveData.h"
 #include "game/gameplay/GameController.h"
 #include "game/gameplay/Player.h"
+#include "tests/game/GameFixture.h"
 
 namespace {
 

@@ -2,7 +2,8 @@
 // and the pointing hand.
 #include <cmath>
 
-#include "tests/game/GameFixture.h"
+#include "engine/assets/Prefab.h"
+#include "engine/assets/Resources.h"
 #include "engine/render/SpriteRenderer.h"
 #include "game/core/EventDispatcher.h"
 #include "game/core/EventKey.h"
@@ -11,6 +12,7 @@
 #include "game/gameplay/GameController.h"
 #include "game/gameplay/LevelData.h"
 #include "game/gameplay/Player.h"
+#include "tests/game/GameFixture.h"
 
 using namespace nb;
 

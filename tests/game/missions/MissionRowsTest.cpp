@@ -1,10 +1,11 @@
 // The mission rows of the home screen: what each shows, the pulse, claiming and the video row.
-#include "tests/game/HomeScreenFixture.h"
+#include "engine/assets/Resources.h"
 #include "engine/device/Clock.h"
 #include "engine/ui/Image.h"
 #include "game/ads/AdsManager.h"
 #include "game/missions/ItemMissionUI.h"
 #include "game/missions/MissionController.h"
+#include "tests/game/HomeScreenFixture.h"
 
 using namespace nb;
 

@@ -2,13 +2,15 @@
 // and the controller turning game events into progress.
 #include <set>
 
-#include "tests/game/GameTestFixture.h"
+#include "engine/assets/FieldVisitor.h"
+#include "engine/assets/Resources.h"
 #include "engine/device/Clock.h"
 #include "game/core/EventKey.h"
 #include "game/data/MissionSoftData.h"
 #include "game/data/SaveData.h"
 #include "game/missions/MissionController.h"
 #include "game/missions/MissionData.h"
+#include "tests/game/GameTestFixture.h"
 
 namespace {
 

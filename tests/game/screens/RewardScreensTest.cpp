@@ -3,11 +3,12 @@
 // for gems) and 10 (gems).
 #include <numeric>
 
-#include "tests/game/HomeScreenFixture.h"
+#include "engine/assets/Resources.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "game/data/GiftData.h"
 #include "game/screens/GifBoxPanel/GifBoxPanel.h"
 #include "game/screens/PrizeBoxPanel/PrizeBoxPanel.h"
+#include "tests/game/HomeScreenFixture.h"
 
 using namespace nb;
 using nbtest::HomeScreenFixture;

@@ -1,9 +1,10 @@
 // Renders the gift box closed and opened, the prize box with opened chests and the full-screen
 // console at the desktop window's size into test-output/shots/ (build folder) for a person to
 // look at, and checks that what the player presses or wins is drawn.
-#include "tests/game/ScreenshotFixture.h"
+#include "engine/assets/Resources.h"
 #include "game/core/IngameConsole.h"
 #include "game/screens/PrizeBoxPanel/PrizeBoxPanel.h"
+#include "tests/game/ScreenshotFixture.h"
 
 using namespace nb;
 
