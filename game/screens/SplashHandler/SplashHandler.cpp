@@ -77,6 +77,7 @@ std::vector<std::string> SplashHandler::AssetsOf(const std::string& scene,
 
 Routine SplashHandler::IESplash() {
     const float start = Time::time;
+    co_await NextFrame{};  // the logo is on screen before any file is read
     std::vector<std::string> assets = AssetsOf(kNextScene, preload);
     size_t warmed = 0;
     using Clock = std::chrono::steady_clock;
