@@ -2,9 +2,10 @@
 
 #include <algorithm>
 
-namespace {
-// Ends after the frame that reaches `to`.
-Routine ScaleOverTime(Transform* t, Vector3 from, Vector3 to, float seconds) {
+// Ends after the frame that reaches `to`. A member, not a free function: clang 14 with
+// coverage instrumentation and debug info (the fuzz build) cannot assemble a free or static
+// coroutine.
+Routine PressScale::ScaleOverTime(Transform* t, Vector3 from, Vector3 to, float seconds) {
     float elapsed = 0.0f;
     while (true) {
         elapsed += Time::deltaTime;
@@ -14,7 +15,6 @@ Routine ScaleOverTime(Transform* t, Vector3 from, Vector3 to, float seconds) {
         co_await NextFrame{};
     }
 }
-}  // namespace
 
 void PressScale::Press(Behaviour& owner, Vector3 rest, float factor) {
     owner.StopRoutine(routine_);

@@ -15,5 +15,7 @@ public:
     void Release(Behaviour& owner, Vector3 rest);
 
 private:
+    Routine ScaleOverTime(Transform* t, Vector3 from, Vector3 to, float seconds);
+
     RoutineHandle routine_;
 };
