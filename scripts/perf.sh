@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Measures the game's speed figures and prints them as one table: figure | before | after |
 # target. Micro figures are ratios to a reference measured in the same process, so a loaded
-# machine moves both sides alike; whole-program figures are wall times and peak memory.
+# machine moves both sides alike; frame figures are wall times of single frames inside the
+# real program loop; whole-program figures are wall times and peak memory.
 #
 #   scripts/perf.sh [--before DIR] [--after DIR] [--levels A-B] [--no-build]
 #
@@ -12,7 +13,7 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 after="$root/build/bench"
 before=""
-levels="41-50"
+levels="1-50"
 do_build=1
 while [ $# -gt 0 ]; do
   case "$1" in
@@ -24,13 +25,14 @@ while [ $# -gt 0 ]; do
   esac
 done
 if [ "$do_build" = 1 ]; then
-  (cd "$root" && cmake --preset bench >/dev/null && cmake --build --preset bench -j 4 >/dev/null)
+  (cd "$root" && cmake --preset bench >/dev/null && cmake --build --preset bench -j 3 >/dev/null)
 fi
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 pin=""
 command -v taskset >/dev/null && pin="taskset -c 0"
+guards="1 2 4 8 16 32 64"
 
 # Runs the ratio benchmarks of a build; writes their JSON reports to $2.NAME.json.
 micro() {
@@ -43,10 +45,21 @@ micro() {
   done
 }
 
+# Frame times: level 50 played by the bot, and the synthetic level with 1..64 guards. One
+# JSON object per line in $2.
+frames() {
+  local dir="$1" out="$2" n
+  : >"$out"
+  [ -x "$dir/frame_bench" ] || return 0
+  $pin "$dir/frame_bench" --level 50 >>"$out" 2>/dev/null || true
+  for n in $guards; do $pin "$dir/frame_bench" --guards "$n" >>"$out" 2>/dev/null || true; done
+}
+
 # Plays the levels headless with the bot; writes wall seconds, game seconds and peak KiB to $2.
 play() {
   local dir="$1" out="$2" data
   data=$(mktemp -d -p "$work")
+  rm -f "$work/report.json"
   /usr/bin/time -f "%e %M" -o "$work/time" $pin "$dir/nightblade" --headless --autoplay --levels "$levels" \
     --seed 1 --data-dir "$data" --report "$work/report.json" >/dev/null 2>&1 || true
   local game
@@ -56,18 +69,23 @@ play() {
   echo "$wall $game $kib" >"$out"
 }
 
-# A window (offscreen driver) at 540x960 for 120 frames: wall seconds and peak KiB.
+# A window (offscreen driver) at 540x960 straight into the main scene (the splash is a fixed
+# second of its own): start, the home screen (shown 0.1 s after the
+# first frame), a few frames and quit, unpaced; then 120 paced frames for the peak memory.
 window() {
   local dir="$1" out="$2" data
   data=$(mktemp -d -p "$work")
+  /usr/bin/time -f "%e %M" -o "$work/wstart" "$dir/nightblade" --scene GameScene --size 540x960 --seconds 0.15 --fps 1000 \
+    --data-dir "$data" >/dev/null 2>&1 || true
   /usr/bin/time -f "%e %M" -o "$work/wtime" "$dir/nightblade" --scene GameScene --size 540x960 --frames 120 --data-dir "$data" \
     >/dev/null 2>&1 || true
-  tail -n1 "$work/wtime" >"$out"
+  echo "$(tail -n1 "$work/wstart" | cut -d' ' -f1) $(tail -n1 "$work/wtime" | cut -d' ' -f2)" >"$out"
 }
 
 measure() {
   local dir="$1" tag="$2"
   micro "$dir" "$work/$tag.micro"
+  frames "$dir" "$work/$tag.frames"
   play "$dir" "$work/$tag.play"
   window "$dir" "$work/$tag.window"
 }
@@ -75,54 +93,87 @@ measure() {
 [ -n "$before" ] && measure "$before" before
 measure "$after" after
 
-python3 - "$work" "$levels" "${before:+1}" <<'EOF'
-import glob, json, sys
-work, levels, have_before = sys.argv[1], sys.argv[2], sys.argv[3] == "1"
+python3 - "$work" "$levels" "${before:+1}" "$guards" <<'PY'
+import glob, json, math, sys
+work, levels, have_before, guards = sys.argv[1], sys.argv[2], sys.argv[3] == "1", sys.argv[4].split()
+nan = float("nan")
 
 def load(tag):
-    try:
-        m = {}
-        units = {"ns": 1, "us": 1e3, "ms": 1e6, "s": 1e9}
-        for f in glob.glob(f"{work}/{tag}.micro.*.json"):
-            try:
-                for r in json.load(open(f))["benchmarks"]:
+    m = {}
+    units = {"ns": 1, "us": 1e3, "ms": 1e6, "s": 1e9}
+    for f in glob.glob(f"{work}/{tag}.micro.*.json"):
+        try:
+            for r in json.load(open(f))["benchmarks"]:
+                if "error_occurred" not in r:
                     m[r["name"]] = r["cpu_time"] * units.get(r.get("time_unit", "ns"), 1)
+        except ValueError:
+            pass
+    level, sweep = {}, {}
+    try:
+        for line in open(f"{work}/{tag}.frames"):
+            try:
+                r = json.loads(line)
             except ValueError:
-                pass
-        wall, game, kib = (float(x) for x in open(f"{work}/{tag}.play").read().split())
-        wwall, wkib = (float(x) for x in open(f"{work}/{tag}.window").read().split())
-    except (OSError, ValueError):
-        return None
+                continue
+            if "level" in r:
+                level = r
+            elif "guards" in r:
+                sweep[str(r["guards"])] = r
+    except OSError:
+        pass
+    def nums(name, n):
+        try:
+            v = [float(x) for x in open(f"{work}/{tag}.{name}").read().split()]
+            return v if len(v) == n else [nan] * n
+        except (OSError, ValueError):
+            return [nan] * n
+    wall, game, kib = nums("play", 3)
+    wstart, wkib = nums("window", 2)
+
     def ratio(a, b):
-        return m[a] / m[b] if a in m and b in m and m[b] > 0 else float("nan")
-    frames = game * 60
-    return {
-        "frame": f"{wall / frames * 1e3:.3f} ms" if frames else "n/a",
-        "speed": f"{game / wall:.0f}x" if wall else "n/a",
-        "ray": f"{ratio('BM_VisionRayAmong60Walls', 'BM_Box2dClosestRay60Walls'):.2f}x",
-        "cone": f"{ratio('BM_FanMeshRebuild', 'BM_FanMeshRaysOnly'):.2f}x",
-        "dispatch": f"{ratio('BM_Dispatch3Handlers', 'BM_Virtual3Calls'):.1f}x",
-        "pool": f"{ratio('BM_InstantiateDestroyBullet', 'BM_PooledBulletSpawnRecycle'):.1f}x faster",
-        "rss": f"{kib / 1024:.1f} MiB",
-        "wrss": f"{wkib / 1024:.1f} MiB",
-        "wstart": f"{wwall * 1e3:.0f} ms",
+        return m[a] / m[b] if a in m and b in m and m[b] > 0 else nan
+    def f(x, fmt):
+        return "n/a" if x != x else fmt.format(x)
+    def ms(r, k):
+        return r.get(k, nan) if r.get("frames", 0) else nan
+    g64 = sweep.get("64", {})
+    grow = ms(g64, "median_ms") / ms(sweep.get("32", {}), "median_ms") if sweep.get("32", {}).get("frames") else nan
+    out = {
+        "frame": f"{f(ms(level, 'median_ms'), '{:.3f}')} / {f(ms(level, 'p99_ms'), '{:.3f}')} ms",
+        "g64": f(ms(g64, "median_ms"), "{:.2f} ms") + f" ({f(grow, '{:.2f}x')} of 32)",
+        "sweep": " ".join(f(ms(sweep.get(g, {}), "median_ms"), "{:.2f}") for g in guards),
+        "ray": f(ratio("BM_VisionRayAmong60Walls", "BM_Box2dClosestRay60Walls"), "{:.2f}x"),
+        "cone": f(ratio("BM_FanMeshRebuild", "BM_FanMeshRaysOnly"), "{:.2f}x"),
+        "still": f(m.get("BM_FanMeshUnchangedGuard", nan) / 1e3, "{:.3f} us"),
+        "dispatch": f(ratio("BM_Dispatch3Handlers", "BM_Virtual3Calls"), "{:.1f}x"),
+        "pool": f(ratio("BM_InstantiateDestroyBullet", "BM_PooledBulletSpawnRecycle"), "{:.1f}x faster"),
+        "speed": f(game / wall if wall else nan, "{:.0f}x") + f" ({f(wall, '{:.1f}')} s)",
+        "rss": f(kib / 1024, "{:.1f} MiB"),
+        "wrss": f(wkib / 1024, "{:.1f} MiB"),
+        "wstart": f(wstart * 1e3, "{:.0f} ms"),
+        "spawn": f(ms(level, "spawn_ms"), "{:.1f} ms"),
     }
+    return out
 
 rows = [
-    ("frame", f"game frame, bot on levels {levels}, mean (wall / game frames)", "<= 0.25 ms"),
-    ("speed", f"headless autoplay {levels}, game time vs wall time", ">= 300x"),
+    ("frame", "game frame, bot on level 50, median / p99", "<= 0.25 / <= 1 ms"),
+    ("g64", "game frame, 64 guards (synthetic level), median", "<= 2 ms, <= 2x of 32"),
+    ("sweep", f"median ms with {'/'.join(guards)} guards", "grows no faster than guards"),
     ("ray", "one vision ray vs a Box2D closest-hit ray, same walls", "<= 0.5x"),
     ("cone", "cone rebuild vs its bare rays", "<= 1.1x"),
+    ("still", "cone of an unmoved, unturned guard, per frame", "no rebuild"),
     ("dispatch", "event dispatch to 3 handlers vs 3 virtual calls", "<= 3x"),
     ("pool", "pooled bullet spawn+recycle vs instantiate+destroy", ">= 20x faster"),
+    ("speed", f"headless autoplay {levels}, game time vs wall time", ">= 300x"),
     ("rss", f"peak RSS headless, levels {levels}", "<= 40 MiB"),
     ("wrss", "peak RSS window 540x960, 120 frames of home", "<= 120 MiB"),
-    ("wstart", "window: start to 120 frames of home, wall", "<= 250 ms (to interactive)"),
+    ("wstart", "window: start to home screen shown, and quit", "<= 250 ms"),
+    ("spawn", "first frame of level 50 (spawn and bake)", "<= 5 ms"),
 ]
 b = load("before") if have_before else None
 a = load("after")
 print("| figure | before | after | target |")
 print("|---|---|---|---|")
 for key, name, target in rows:
-    print(f"| {name} | {b[key] if b else '-'} | {a[key] if a else 'n/a'} | {target} |")
-EOF
+    print(f"| {name} | {b[key] if b else '-'} | {a[key]} | {target} |")
+PY
