@@ -48,11 +48,23 @@ void ServiceWorker::AdvanceEngineClock(double unscaledNow) {
         std::lock_guard<std::mutex> g(Workers().lock);
         all = Workers().workers;
     }
-    for (ServiceWorker* w : all) w->wake_.notify_all();
     // A job may post to another worker (a closed ad reports on its network's thread), so
-    // settle until no worker has anything due.
-    for (int pass = 0; pass < 4; ++pass)
-        for (ServiceWorker* w : all) w->Drain(0);
+    // settle until no worker has anything due. Workers with nothing due are left asleep:
+    // waking every thread every frame costs more than the rest of a headless frame.
+    for (int pass = 0; pass < 4; ++pass) {
+        bool any = false;
+        for (ServiceWorker* w : all) {
+            if (!w->HasDueWork(unscaledNow)) continue;
+            any = true;
+            w->Drain(0);
+        }
+        if (!any) break;
+    }
+}
+
+bool ServiceWorker::HasDueWork(double now) {
+    std::lock_guard<std::mutex> g(lock_);
+    return running_ || (!jobs_.empty() && jobs_.begin()->first.first <= now);
 }
 
 void ServiceWorker::InstallEngineClock() {
