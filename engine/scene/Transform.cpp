@@ -16,8 +16,32 @@ uint64_t Transform::changeStamp() const {
     return s;
 }
 
+void Transform::Invalidate() {
+    if (dirty_) return;
+    dirty_ = true;
+    for (Transform* c : children_) c->Invalidate();
+}
+
+// The cached values are computed exactly as the uncached composition would be, so a cached
+// pose is bit for bit the one a fresh walk up the parents gives.
+void Transform::Refresh() const {
+    if (!dirty_) return;
+    if (parent_) {
+        parent_->Refresh();
+        worldPosition_ = parent_->TransformPoint(localPosition_);
+        worldRotation_ = (parent_->worldRotation_ * localRotation_).normalized();
+        worldScale_ = Vector3::Scale(parent_->worldScale_, localScale_);
+    } else {
+        worldPosition_ = localPosition_;
+        worldRotation_ = localRotation_;
+        worldScale_ = localScale_;
+    }
+    dirty_ = false;
+}
+
 Vector3 Transform::position() const {
-    return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
+    Refresh();
+    return worldPosition_;
 }
 
 void Transform::SetPosition(Vector3 p) {
@@ -25,7 +49,8 @@ void Transform::SetPosition(Vector3 p) {
 }
 
 Quaternion Transform::rotation() const {
-    return parent_ ? (parent_->rotation() * localRotation_).normalized() : localRotation_;
+    Refresh();
+    return worldRotation_;
 }
 
 void Transform::SetRotation(Quaternion q) {
@@ -33,7 +58,8 @@ void Transform::SetRotation(Quaternion q) {
 }
 
 Vector3 Transform::lossyScale() const {
-    return parent_ ? Vector3::Scale(parent_->lossyScale(), localScale_) : localScale_;
+    Refresh();
+    return worldScale_;
 }
 
 Vector3 Transform::TransformPoint(Vector3 p) const {

@@ -71,13 +71,24 @@ public:
 
 private:
     friend class World;
-    void MarkChanged() { ++changeStamp_; }
+    void MarkChanged() {
+        ++changeStamp_;
+        Invalidate();
+    }
+    // World pose cache. A clean transform always has a clean parent, so dirtying one
+    // dirties its whole subtree and can stop at a child that is dirty already.
+    void Invalidate();
+    void Refresh() const;
     Vector3 localPosition_{};
     Quaternion localRotation_{};
     Vector3 localScale_{1, 1, 1};
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
     uint64_t changeStamp_ = 0;
+    mutable bool dirty_ = true;
+    mutable Vector3 worldPosition_{};
+    mutable Quaternion worldRotation_{};
+    mutable Vector3 worldScale_{1, 1, 1};
 };
 
 }  // namespace nb
