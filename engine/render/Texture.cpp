@@ -53,6 +53,20 @@ std::shared_ptr<Texture> Texture::LoadFile(const std::string& file) {
         Debug::LogError("Texture: image '" + file + "' is too large");
         return nullptr;
     }
+    if (Renderer::headless()) {
+        // Nothing is drawn: only the size is needed (sprite rectangles, UV maths), so the
+        // pixels are not decoded. This keeps headless runs small and their loads quick.
+        if (!stbi_info_from_memory(reinterpret_cast<const stbi_uc*>(bytes->data()), static_cast<int>(bytes->size()),
+                                   &w, &h, &n)) {
+            Debug::LogError("Texture: cannot read image '" + file + "': " + stbi_failure_reason());
+            return nullptr;
+        }
+        auto t = std::make_shared<Texture>();
+        t->name = file;
+        t->width_ = w;
+        t->height_ = h;
+        return t;
+    }
     unsigned char* data = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes->data()),
                                                 static_cast<int>(bytes->size()), &w, &h, &n, 4);
     if (!data) {
@@ -89,6 +103,7 @@ void Texture::Resize(int width, int height) {
 unsigned Texture::Bind() {
     uint64_t gen = Renderer::glGeneration();
     if (gen == 0 || width_ == 0 || height_ == 0) return 0;
+    if (pixels_.size() < static_cast<size_t>(width_) * static_cast<size_t>(height_) * 4) return 0;  // undecoded
     if (glGeneration_ != gen) {  // a new context: the old name is gone with the old one
         glId_ = 0;
         glGeneration_ = gen;
