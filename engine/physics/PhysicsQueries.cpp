@@ -11,6 +11,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsBox2D.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/RayGrid.h"
 
 namespace nb {
 
@@ -110,6 +111,43 @@ float PhysicsWorld::QueryReach(Vector2 o) {
     return std::sqrt(dx * dx + dy * dy) + 1.0f;
 }
 
+const RayGrid* PhysicsWorld::GridFor(uint32_t mask) {
+    // A few queries at one version first: layers whose shapes change every frame (moving
+    // sensors) would rebuild the grid more often than it pays for.
+    constexpr int kQueriesBeforeBuild = 4;
+    if (!lastGrid_ || lastGridMask_ != mask) {
+        lastGrid_ = &rayGrids_[mask];
+        lastGridMask_ = mask;
+    }
+    RayGridEntry& e = *lastGrid_;
+    if (e.epoch != shapesEpoch_) {
+        e.epoch = shapesEpoch_;
+        uint64_t v = 0;
+        for (int l = 0; l < 32; ++l)
+            if ((mask >> l) & 1u) v += layerVersion_[l];
+        if (e.version != v) {
+            e.version = v;
+            e.queries = 0;
+            e.grid.reset();
+        }
+    }
+    if (e.grid) return e.grid.get();
+    if (++e.queries < kQueriesBeforeBuild) return nullptr;
+    // In collider id order, so that equal hits resolve the same way in every run.
+    std::vector<std::pair<uint64_t, b2Fixture*>> found;
+    for (auto& [c, ce] : colliders_)
+        if (InMask(c, mask))
+            for (b2Fixture* f : ce.fixtures) found.emplace_back(static_cast<uint64_t>(c->GetInstanceID()), f);
+    std::stable_sort(found.begin(), found.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<b2Fixture*> fixtures;
+    fixtures.reserve(found.size());
+    for (auto& p : found) fixtures.push_back(p.second);
+    e.grid = std::make_shared<RayGrid>();
+    e.grid->Build(std::move(fixtures));
+    return e.grid.get();
+}
+
 bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, float maxDistance, uint32_t mask,
                            RaycastHit* nearest, std::vector<RaycastHit>* all) {
     if (std::isnan(maxDistance) || maxDistance <= 0) return false;
@@ -131,10 +169,19 @@ bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, float maxDistance,
     Vector2 n = d / len;
     Vector2 o{origin.x, origin.z};
     float reach = std::min(maxDistance, QueryReach(o));
+    b2Vec2 p1(o.x, o.y), p2(o.x + n.x * reach, o.y + n.y * reach);
+    if (!all) {
+        if (const RayGrid* grid = GridFor(mask)) {
+            ++gridRays_;
+            RayGrid::Hit h;
+            if (!grid->Cast(p1, p2, h)) return false;
+            if (nearest) *nearest = MakeHit(origin, n, reach, {ColliderOf(h.fixture), h.fraction, h.normal});
+            return true;
+        }
+    }
     RayFn cb;
     cb.mask = mask;
     cb.all = all != nullptr;
-    b2Vec2 p1(o.x, o.y), p2(o.x + n.x * reach, o.y + n.y * reach);
     world_->RayCast(&cb, p1, p2);
     if (!all) {
         if (!cb.hasBest) return false;

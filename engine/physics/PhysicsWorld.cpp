@@ -95,6 +95,8 @@ void PhysicsWorld::TouchBody(const BodyEntry& e) {
 
 void PhysicsWorld::Clear() {
     touching_.clear();
+    rayGrids_.clear();
+    lastGrid_ = nullptr;
     colliders_.clear();
     fresh_.clear();
     bodies_.clear();

@@ -43,6 +43,9 @@ public:
     std::vector<RaycastHit> Pick(Vector2 p, uint32_t mask, float belowY, float aboveY, bool downwards);
     std::vector<Collider*> OverlapCircle(Vector2 c, float r, uint32_t mask);
 
+    // Nearest-hit rays answered by a layer grid rather than the tree, since the start.
+    uint64_t gridRayCount() const { return gridRays_; }
+
     // See Physics::ShapesVersion; syncs the poses first, as a query would.
     uint64_t ShapesVersion(uint32_t mask);
 
@@ -119,10 +122,25 @@ private:
     int64_t syncedFrame_ = -1;  // frame whose poses queries last pushed
     std::vector<Collider*> fresh_;  // registered since that sync (see SyncForQuery)
     uint64_t layerVersion_[32] = {};  // bumped by every change to a collider on the layer
+    uint64_t shapesEpoch_ = 0;  // bumped with any layer's version
     void Touch(int layer) {
         if (layer >= 0 && layer < 32) ++layerVersion_[layer];
+        ++shapesEpoch_;
     }
     void TouchBody(const BodyEntry& e);
+    // Nearest-hit rays against a set of layers whose shapes have stayed put get a grid of
+    // their own (PhysicsQueries.cpp); the tree serves the rest.
+    struct RayGridEntry {
+        uint64_t version = ~0ull;  // ShapesVersion of the mask when last seen
+        uint64_t epoch = ~0ull;    // shapesEpoch_ when the version was last read
+        int queries = 0;           // queries seen at that version
+        std::shared_ptr<class RayGrid> grid;
+    };
+    std::unordered_map<uint32_t, RayGridEntry> rayGrids_;
+    uint32_t lastGridMask_ = 0;
+    uint64_t gridRays_ = 0;
+    RayGridEntry* lastGrid_ = nullptr;  // the entry of lastGridMask_ (map nodes do not move)
+    const class RayGrid* GridFor(uint32_t mask);
     friend class ContactFilterImpl;
 };
 
