@@ -25,6 +25,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/RenderDemo.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/Texture.h"
 #include "engine/render/Window.h"
 #include "engine/scene/World.h"
 #include "engine/assets/Prefab.h"
@@ -127,6 +128,7 @@ bool Platform::Init(const AppOptions& opts, std::string& error) {
         if (!Window::Open(desc, &error)) return false;
         gWindow = true;
         if (!Renderer::Init(false, &error)) return false;
+        Texture::SetDecodePixels(true);
         SDL_StartTextInput();
         gMainThread = SDL_ThreadID();
         SDL_AddEventWatch(LifecycleWatch, nullptr);
@@ -134,6 +136,7 @@ bool Platform::Init(const AppOptions& opts, std::string& error) {
         Screen::width = opts.width * 2;   // a phone-sized surface for layout in headless runs
         Screen::height = opts.height * 2;
         if (!Renderer::Init(true, &error)) return false;
+        Texture::SetDecodePixels(false);  // nothing is drawn
     }
     UISystem::Install();
     InputScript::SetClickHandler([](const std::string& path) {
@@ -286,6 +289,7 @@ void Platform::Shutdown() {
     InputScript::SetWorldToScreen(nullptr);
     AudioSystem::Shutdown();
     Renderer::Shutdown();
+    Texture::SetDecodePixels(true);
     if (gWindow) {
         SDL_DelEventWatch(LifecycleWatch, nullptr);
         Window::Close();

@@ -17,6 +17,8 @@
 namespace nb {
 
 namespace {
+bool gDecodePixels = true;
+
 void Premultiply(std::vector<uint8_t>& px) {
     for (size_t i = 0; i + 3 < px.size(); i += 4) {
         unsigned a = px[i + 3];
@@ -42,6 +44,10 @@ std::shared_ptr<Texture> Texture::FromPixels(int width, int height, const uint8_
     return t;
 }
 
+void Texture::SetDecodePixels(bool on) {
+    gDecodePixels = on;
+}
+
 std::shared_ptr<Texture> Texture::LoadFile(const std::string& file) {
     int w = 0, h = 0, n = 0;
     std::optional<std::string> bytes = ContentFiles::Read(file);
@@ -53,7 +59,7 @@ std::shared_ptr<Texture> Texture::LoadFile(const std::string& file) {
         Debug::LogError("Texture: image '" + file + "' is too large");
         return nullptr;
     }
-    if (Renderer::headless()) {
+    if (!gDecodePixels) {
         // Nothing is drawn: only the size is needed (sprite rectangles, UV maths), so the
         // pixels are not decoded. This keeps headless runs small and their loads quick.
         if (!stbi_info_from_memory(reinterpret_cast<const stbi_uc*>(bytes->data()), static_cast<int>(bytes->size()),

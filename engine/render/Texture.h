@@ -23,9 +23,11 @@ public:
     // Straight-alpha RGBA rows, top row first (as image files store them).
     static std::shared_ptr<Texture> FromPixels(int width, int height, const uint8_t* rgba,
                                                const std::string& name = {});
-    // A PNG file by full path; null (with a log line) when unreadable. Under the headless
-    // renderer only the size is read and pixels() stays empty.
+    // A PNG file by full path; null (with a log line) when unreadable. With decoding off
+    // only the size is read and pixels() stays empty.
     static std::shared_ptr<Texture> LoadFile(const std::string& file);
+    // On by default; headless runs, which draw nothing, switch it off.
+    static void SetDecodePixels(bool on);
     // Resource path "art/tiles" -> content/art/tiles.png; used by Resources::Load<Texture>.
     static std::shared_ptr<void> LoadFromResources(const std::string& path);
     // A shared 4x4 opaque white texture (untextured quads and meshes draw with it).
