@@ -27,7 +27,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/scene/World.h"
-#include "game/GameComponents.h"
+#include "game/GameSetup.h"
 #include "game/bot/AutoplayBot.h"
 #include "game/data/SaveData.h"
 #include "game/gameplay/GameController.h"
@@ -163,7 +163,7 @@ int main(int argc, char** argv) {
     auto scratch = std::filesystem::temp_directory_path() / ("nb_frame_bench_" + std::to_string(::getpid()));
     std::filesystem::create_directories(scratch / "data");
     Debug::SetEchoToStderr(false);
-    RegisterGameComponents();
+    RegisterGame();
 
     AppOptions opts;
     opts.headless = true;

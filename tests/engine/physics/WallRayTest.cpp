@@ -12,7 +12,7 @@ using namespace nb;
 
 namespace {
 
-constexpr uint32_t kWalls = 1u << Layers::Obstacle;
+constexpr uint32_t kWalls = 1u << nbtest::TestLayers::Obstacle;
 
 class WallRayTest : public nbtest::PhysicsTest {
 protected:
@@ -32,24 +32,24 @@ protected:
 TEST_F(WallRayTest, GridAnswersExactlyAsTheTreeDoes) {
     std::mt19937 rng(7);
     std::uniform_real_distribution<float> u(-12, 12);
-    // Boxes of every aspect, turned, a few round pillars and capsules; sensors and guards on
+    // Boxes of every aspect, turned, a few round pillars and capsules; sensors (pickups) on
     // other layers in the way.
     for (int i = 0; i < 40; ++i) {
         GameObject* w =
             Box("wall" + std::to_string(i), {u(rng), 0.5f, u(rng)},
-                {0.3f + std::fabs(u(rng)) / 3, 1, 0.3f + std::fabs(u(rng)) / 6}, false, Layers::Obstacle);
+                {0.3f + std::fabs(u(rng)) / 3, 1, 0.3f + std::fabs(u(rng)) / 6}, false, nbtest::TestLayers::Obstacle);
         w->transform()->SetRotation(Quaternion::Euler(0, u(rng) * 15, 0));
     }
     for (int i = 0; i < 8; ++i) {
         auto* p = GameObject::Create("pillar");
-        p->layer = Layers::Obstacle;
+        p->layer = nbtest::TestLayers::Obstacle;
         p->transform()->SetPosition({u(rng), 0.5f, u(rng)});
         if (i % 2)
             p->AddComponent<SphereCollider>()->radius = 0.6f;
         else
             p->AddComponent<CapsuleCollider>()->radius = 0.4f;
     }
-    for (int i = 0; i < 20; ++i) Box("sensor", {u(rng), 0.5f, u(rng)}, {1, 1, 1}, true, Layers::Enemy);
+    for (int i = 0; i < 20; ++i) Box("sensor", {u(rng), 0.5f, u(rng)}, {1, 1, 1}, true, nbtest::TestLayers::Pickup);
     Steps(1);
     WarmUp();
     uint64_t gridBefore = PhysicsWorld::Get().gridRayCount();
@@ -80,8 +80,8 @@ TEST_F(WallRayTest, GridAnswersExactlyAsTheTreeDoes) {
 }
 
 TEST_F(WallRayTest, GridFollowsWallsMovedAddedAndRemoved) {
-    GameObject* near = Box("near", {3, 0.5f, 0}, {1, 1, 4}, false, Layers::Obstacle);
-    Box("far", {8, 0.5f, 0}, {1, 1, 4}, false, Layers::Obstacle);
+    GameObject* near = Box("near", {3, 0.5f, 0}, {1, 1, 4}, false, nbtest::TestLayers::Obstacle);
+    Box("far", {8, 0.5f, 0}, {1, 1, 4}, false, nbtest::TestLayers::Obstacle);
     Steps(1);
     WarmUp();
     auto distance = [] {
@@ -95,7 +95,7 @@ TEST_F(WallRayTest, GridFollowsWallsMovedAddedAndRemoved) {
     WarmUp();
     EXPECT_NEAR(distance(), 4.5f, 1e-4f);
 
-    Box("new", {1.5f, 0.5f, 0}, {1, 1, 4}, false, Layers::Obstacle);  // added
+    Box("new", {1.5f, 0.5f, 0}, {1, 1, 4}, false, nbtest::TestLayers::Obstacle);  // added
     Steps(1);
     WarmUp();
     EXPECT_NEAR(distance(), 1.0f, 1e-4f);
@@ -106,7 +106,7 @@ TEST_F(WallRayTest, GridFollowsWallsMovedAddedAndRemoved) {
     WarmUp();
     EXPECT_NEAR(distance(), 7.5f, 1e-4f);
 
-    GameObject::Find("far")->layer = Layers::Default;  // off the layers asked for
+    GameObject::Find("far")->layer = 0;  // off the layers asked for
     Steps(1);
     WarmUp();
     EXPECT_EQ(distance(), -1.0f);
