@@ -170,6 +170,8 @@ int main(int argc, char** argv) {
     opts.seed = seed;
     opts.seedSet = true;
     opts.dataDir = (scratch / "data").string();
+    opts.scene = "GameScene";  // straight to the game: the splash is a fixed second of its own
+    opts.sceneSet = true;
     std::unique_ptr<AutoplayBot> bot;
     if (level > 0) {
         Application::SetGameSetup([&](const AppOptions&, std::string&) {
