@@ -38,7 +38,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Frame-to-frame intervals taken at the start of the input phase: one whole frame each.
+// Frame-to-frame intervals taken at the very start of the input phase (order 0, before every
+// engine system): one whole frame each.
 // The frame in which the level was spawned (the spawn, the navigation bake and the first
 // update of everything in it) is kept apart.
 struct FrameClock {
@@ -181,7 +182,7 @@ int main(int argc, char** argv) {
             AutoplayBot::WriteStartingSave(level);
             bot = std::make_unique<AutoplayBot>(bo);
             bot->out = [](const std::string&) {};
-            World::Get().AddSystem(Phase::Input, "frame clock", [] {
+            World::Get().AddSystem(Phase::Input, 0, "frame clock", [] {
                 bool p = InPlay();
                 gClock.Tick(p, p);
             });
@@ -195,7 +196,7 @@ int main(int argc, char** argv) {
         Resources::PushSearchPath((scratch / "content").string());
         Application::SetGameSetup([](const AppOptions&, std::string&) {
             SaveData::SetLevelUnlocked(0);
-            World::Get().AddSystem(Phase::Input, "frame clock", [] {
+            World::Get().AddSystem(Phase::Input, 0, "frame clock", [] {
                 // 0.5 s of home, the spawn, 1 s to settle, then 10 s measured.
                 int f = Time::frameCount;
                 gClock.Tick(f > 90 && f <= 691, InPlay());
