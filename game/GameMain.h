@@ -16,6 +16,8 @@ public:
     // The scene a run starts in: the splash, unless --scene names one or the run is driven by
     // an input script or the bot (their timings and taps are written against the main scene).
     static void ChooseStartScene(nb::AppOptions& opts);
-    // Installs the game's setup (the autoplay bot, state reporters) for a run.
-    static void Install(const nb::AppOptions& opts);
+    // Checks the game's options against each other and installs the game's setup (the
+    // autoplay bot, state reporters) for a run. A bot run keeps its progress in memory unless
+    // --data-dir is given. False, with the reason, for options that do not go together.
+    static bool Install(nb::AppOptions& opts, std::string& error);
 };

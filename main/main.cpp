@@ -56,6 +56,9 @@ int main(int argc, char** argv) {
         return 2;
     }
     GameMain::ChooseStartScene(opts);
-    GameMain::Install(opts);
+    if (!GameMain::Install(opts, error)) {
+        std::cerr << "nightblade: " << error << "\n" << nb::AppUsage();
+        return 2;
+    }
     return nb::Application::Run(opts);
 }

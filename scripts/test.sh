@@ -3,9 +3,10 @@
 #   1. builds with gcc, ASan+UBSan, warnings as errors, and runs every test;
 #   2. builds with clang, TSan, warnings as errors (CI's clang build), and runs the tests
 #      labelled `threads`;
-#   3. builds the fuzz targets (clang, libFuzzer) and runs each briefly;
-#   4. runs the smoke script on the ASan build.
-# NB_CI_SKIP may list steps to leave out (e.g. NB_CI_SKIP="tsan fuzz") for a quick local run.
+#   3. builds the fuzz targets (clang, libFuzzer) and runs each briefly (scripts/fuzz.sh);
+#   4. runs a short kill test on the ASan build (scripts/kill-test.sh, NB_KILLS kills);
+#   5. runs the smoke script on the ASan build.
+# NB_CI_SKIP may list steps to leave out (e.g. NB_CI_SKIP="tsan fuzz kill") for a quick local run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -39,22 +40,20 @@ if [[ "$skip" != *" tsan "* ]]; then
     TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
         "${norandom[@]}" ctest --test-dir build/tsan --output-on-failure -j "$jobs" --timeout 300 -L threads \
         --no-tests=ignore
+    # Threads that live in other suites: the ping worker and the audio callback.
+    TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
+        "${norandom[@]}" ctest --test-dir build/tsan --output-on-failure -j "$jobs" --timeout 300 \
+        -R 'NetworkTest\.(RealPing|AbandoningARunningPing)|AudioSystemTest\.' --no-tests=ignore
 fi
 
 if [[ "$skip" != *" fuzz "* ]]; then
     step "clang, libFuzzer: build and a short run of each target"
-    cmake --preset fuzz >/dev/null
-    cmake --build --preset fuzz -j "$jobs"
-    for f in build/fuzz/fuzz_*; do
-        [ -x "$f" ] || continue
-        name=${f##*/fuzz_}
-        corpus=tests/fuzz/corpus/$name
-        work=build/fuzz/corpus/$name
-        mkdir -p "$work"
-        [ -d "$corpus" ] && cp -r "$corpus"/. "$work"/
-        echo "fuzz: $name"
-        "$f" -max_total_time="${NB_FUZZ_SECONDS:-20}" -print_final_stats=1 "$work"
-    done
+    NB_JOBS="$jobs" bash scripts/fuzz.sh "${NB_FUZZ_SECONDS:-20}"
+fi
+
+if [[ "$skip" != *" kill "* ]]; then
+    step "kill test: the bot SIGKILLed at random moments, progress checked after each"
+    bash scripts/kill-test.sh "${NB_KILLS:-20}" build/asan
 fi
 
 if [[ "$skip" != *" smoke "* ]]; then

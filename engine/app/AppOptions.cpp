@@ -4,6 +4,9 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
+
+#include <unistd.h>
 
 #include "engine/device/Clock.h"
 
@@ -45,6 +48,19 @@ bool ToInt(const std::string& s, int64_t& out) {
     if (errno != 0 || !end || *end != '\0') return false;
     out = v;
     return true;
+}
+// A regular file (or a link to one) this process may open for reading.
+bool IsReadableFile(const std::string& path) {
+    std::error_code ec;
+    return std::filesystem::is_regular_file(path, ec) && access(path.c_str(), R_OK) == 0;
+}
+// A path that names no folder and whose folder exists and takes new files.
+bool CanCreateFile(const std::string& path) {
+    std::error_code ec;
+    if (path.empty() || path.back() == '/' || std::filesystem::is_directory(path, ec)) return false;
+    std::filesystem::path parent = std::filesystem::path(path).parent_path();
+    if (parent.empty()) parent = ".";
+    return std::filesystem::is_directory(parent, ec) && access(parent.c_str(), W_OK | X_OK) == 0;
 }
 }  // namespace
 
@@ -88,6 +104,7 @@ std::string AppUsage() {
     if (!line.empty()) usage += "                  " + line + "\n";
     usage += "       nightblade prefs dump | get KEY | set KEY VALUE | delete KEY | reset [--data-dir DIR]\n";
     for (const std::string& c : Registered().commandUsage) usage += "       " + c + "\n";
+    usage += "Exit status 3: the run's progress could not be saved.\n";
     return usage;
 }
 
@@ -126,21 +143,27 @@ bool ParseAppOptions(const std::vector<std::string>& args, AppOptions& o, std::s
             o.seedSet = true;
         } else if (a == "--fixed-dt") {
             if (!value(v)) return false;
-            if (!ToDouble(v, o.fixedDt) || o.fixedDt <= 0 || o.fixedDt > 1)
-                return error = "--fixed-dt needs seconds between 0 and 1, not '" + v + "'", false;
+            // Below a tenth of a millisecond the run clock stops advancing in a long run.
+            if (!ToDouble(v, o.fixedDt) || o.fixedDt < kMinFixedDt || o.fixedDt > 1)
+                return error = "--fixed-dt needs seconds between 0.0001 and 1, not '" + v + "'", false;
         } else if (a == "--seconds") {
             if (!value(v)) return false;
-            if (!ToDouble(v, o.seconds) || o.seconds < 0)
-                return error = "--seconds needs a number of seconds, not '" + v + "'", false;
+            if (!ToDouble(v, o.seconds) || o.seconds < 0 || o.seconds > kMaxSeconds)
+                return error = "--seconds needs a number of seconds from 0 to 1000000, not '" + v + "'", false;
             hasSeconds = true;
         } else if (a == "--frames") {
             if (!value(v)) return false;
-            if (!ToInt(v, o.frames) || o.frames < 0) return error = "--frames needs a whole number, not '" + v + "'", false;
+            if (!ToInt(v, o.frames) || o.frames < 0 || o.frames > kMaxFrames)
+                return error = "--frames needs a whole number from 0 to 100000000, not '" + v + "'", false;
             hasFrames = true;
         } else if (a == "--input") {
             if (!value(o.inputFile)) return false;
+            if (!IsReadableFile(o.inputFile))
+                return error = "--input needs a readable script file, not '" + o.inputFile + "'", false;
         } else if (a == "--dump-state") {
             if (!value(o.dumpState)) return false;
+            if (!CanCreateFile(o.dumpState))
+                return error = "--dump-state needs a file in an existing folder, not '" + o.dumpState + "'", false;
         } else if (a == "--screenshot") {
             if (!value(o.screenshot)) return false;
         } else if (a == "--at") {

@@ -9,6 +9,12 @@
 
 namespace nb {
 
+// Limits of the run-length options: below kMinFixedDt the run clock stops advancing, and past
+// the others a run would outlast any machine it runs on.
+inline constexpr double kMinFixedDt = 1e-4;
+inline constexpr double kMaxSeconds = 1e6;
+inline constexpr int64_t kMaxFrames = 100'000'000;
+
 struct AppOptions {
     bool headless = false;
     std::string dataDir;          // empty: the platform's data folder
@@ -26,6 +32,9 @@ struct AppOptions {
     std::string demo;             // a built-in test scene instead of the game ("render", "ui")
     int width = 540, height = 960;
     std::string contentDir;
+    // The run keeps its progress in a store in memory unless dataDir names a folder (set by
+    // the game for runs that must never touch the player's own store).
+    bool memoryStore = false;
     bool verbose = false;
     double fps = 0;               // windowed frame-rate cap; 0: the display's rate, 60 without vsync
     int safeArea[4] = {0, 0, 0, 0};  // insets in pixels: left, top, right, bottom (--safe-area)

@@ -1,6 +1,7 @@
 #include "engine/app/Application.h"
 
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -34,14 +35,40 @@ bool gQuit = false;
 int gStatus = 0;
 double gRunTime = 0;
 
-void WriteDump(const std::string& path) {
+bool WriteDump(const std::string& path) {
     Json doc = StateDump::Collect();
     std::ofstream out(path);
+    if (out) {
+        out << doc.dump(2) << "\n";
+        out.close();
+    }
     if (!out) {
         Debug::LogError("cannot write the state dump to '" + path + "'");
-        return;
+        return false;
     }
-    out << doc.dump(2) << "\n";
+    return true;
+}
+
+// Set by SIGTERM and SIGINT; the frame loop ends at the next frame boundary and the run shuts
+// down as a quit does (final save, shutdown hook, dump). The handlers are one-shot: a second
+// signal ends the process at once.
+volatile std::sig_atomic_t gStopSignal = 0;
+
+void OnStopSignal(int signo) { gStopSignal = signo; }
+
+void InstallStopHandlers() {
+    gStopSignal = 0;
+    struct sigaction sa {};
+    sa.sa_handler = OnStopSignal;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESETHAND;
+    sigaction(SIGTERM, &sa, nullptr);
+    sigaction(SIGINT, &sa, nullptr);
+}
+
+void RestoreStopHandlers() {
+    std::signal(SIGTERM, SIG_DFL);
+    std::signal(SIGINT, SIG_DFL);
 }
 }  // namespace
 
@@ -93,7 +120,12 @@ int Application::Run(const AppOptions& opts) {
     }
 
     PlayerPrefs::SetLogHook([](const std::string& m) { Debug::LogWarning(m); });
-    PlayerPrefs::Open(opts.dataDir.empty() ? DefaultDataDir() : opts.dataDir);
+    if (opts.memoryStore && opts.dataDir.empty()) {
+        // A run the game marked as keeping nothing: the player's store is not opened at all.
+        PlayerPrefs::OpenInMemory();
+    } else {
+        PlayerPrefs::Open(opts.dataDir.empty() ? DefaultDataDir() : opts.dataDir);
+    }
 
     std::string err;
     if (!Platform::Init(opts, err)) {
@@ -133,6 +165,8 @@ int Application::Run(const AppOptions& opts) {
         return 1;
     }
 
+    // After the platform is up, so these replace whatever handlers the window layer installed.
+    InstallStopHandlers();
     bool screenshotDone = opts.screenshot.empty();
     if (opts.safeAreaSet)
         Screen::safeInsets = {opts.safeArea[0], opts.safeArea[1], opts.safeArea[2], opts.safeArea[3]};
@@ -143,7 +177,7 @@ int Application::Run(const AppOptions& opts) {
     FramePacer pacer(pace);
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
-    while (!gQuit && !world.quitRequested()) {
+    while (!gQuit && !world.quitRequested() && !gStopSignal) {
         auto frameStart = Clock::now();
         Input::BeginFrame();
         Platform::PollEvents();
@@ -169,6 +203,7 @@ int Application::Run(const AppOptions& opts) {
             screenshotDone = true;
         }
         world.Frame(static_cast<float>(frameDt));
+        PlayerPrefs::RetryPending();
         gScript.EndFrame();
         Platform::Present();
         if (opts.frames >= 0 && Time::frameCount >= opts.frames) break;
@@ -180,7 +215,7 @@ int Application::Run(const AppOptions& opts) {
         }
     }
     // A screenshot asked for at the very end still gets its frame.
-    if (!screenshotDone) {
+    if (!screenshotDone && !gStopSignal) {
         Platform::RequestScreenshot(opts.screenshot);
         world.Frame(static_cast<float>(dt));
         Platform::Present();
@@ -189,11 +224,22 @@ int Application::Run(const AppOptions& opts) {
     world.SendApplicationQuit();
     PlayerPrefs::Save();
     int status = gStatus;
+    if (gStopSignal) {
+        std::fprintf(stderr, "nightblade: stopped by signal %d\n", static_cast<int>(gStopSignal));
+        if (status == 0) status = 128 + gStopSignal;
+    }
     if (gShutdown) status = gShutdown(status);
-    if (!opts.dumpState.empty()) WriteDump(opts.dumpState);
+    if (!opts.dumpState.empty() && !WriteDump(opts.dumpState) && status == 0) status = 1;
     World::Reset();
     Platform::Shutdown();
-    PlayerPrefs::Close();
+    // Progress that could not be kept fails the run, so scripts and launchers see it.
+    PrefsStore::Problem problem = PlayerPrefs::Problem();
+    bool kept = PlayerPrefs::Close();
+    if (status == 0 && (!kept || problem == PrefsStore::Problem::Unusable || problem == PrefsStore::Problem::ReadOnly)) {
+        std::fprintf(stderr, "nightblade: progress of this run could not be saved\n");
+        status = kExitNotSaved;
+    }
+    RestoreStopHandlers();
     return status;
 }
 

@@ -13,6 +13,10 @@ class InputScript;
 
 class Application {
 public:
+    // Exit status of a run whose progress could not be stored (the store was unusable or
+    // read-only, or a write never got through).
+    static constexpr int kExitNotSaved = 3;
+
     // Called after the engine is up and the first scene is loaded; the game adds its own
     // systems here (a bot that plays it, for one). Returning false fails the start.
     using Setup = std::function<bool(const AppOptions&, std::string& error)>;

@@ -1,6 +1,7 @@
 #include "engine/app/InputScript.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -109,6 +110,11 @@ bool InputScript::Parse(const std::string& text, std::string& error) {
 }
 
 bool InputScript::LoadFile(const std::string& path, std::string& error) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) {
+        error = "input script '" + path + "' is not a file";
+        return false;
+    }
     std::ifstream in(path);
     if (!in) {
         error = "cannot read input script '" + path + "'";
@@ -116,6 +122,10 @@ bool InputScript::LoadFile(const std::string& path, std::string& error) {
     }
     std::stringstream ss;
     ss << in.rdbuf();
+    if (in.bad()) {
+        error = "cannot read input script '" + path + "'";
+        return false;
+    }
     if (!Parse(ss.str(), error)) {
         error = path + ": " + error;
         return false;

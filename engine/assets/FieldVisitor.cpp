@@ -1,6 +1,8 @@
 #include "engine/assets/FieldVisitor.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 #include "engine/core/Log.h"
 
@@ -32,6 +34,13 @@ void FieldVisitor::ReportUnread(std::initializer_list<const char*> known) const 
     }
 }
 
+float FieldVisitor::FloatIn(const Json& j, const std::string& where) const {
+    double d = j.get<double>();
+    if (!std::isfinite(d) || std::fabs(d) > static_cast<double>(std::numeric_limits<float>::max()))
+        Fail(where, "number " + j.dump() + " is out of range");
+    return static_cast<float>(d);
+}
+
 std::vector<float> FieldVisitor::Floats(const Json& j, size_t n, const std::string& where) const {
     if (!j.is_array() || j.size() != n)
         Fail(where, "expected an array of " + std::to_string(n) + " numbers, found " + TypeOf(j) +
@@ -39,7 +48,7 @@ std::vector<float> FieldVisitor::Floats(const Json& j, size_t n, const std::stri
     std::vector<float> out(n);
     for (size_t i = 0; i < n; ++i) {
         if (!j[i].is_number()) Fail(where + "/" + std::to_string(i), "expected a number, found " + TypeOf(j[i]));
-        out[i] = j[i].get<float>();
+        out[i] = FloatIn(j[i], where + "/" + std::to_string(i));
     }
     return out;
 }
@@ -57,7 +66,7 @@ void FieldVisitor::ReadColor(const Json& j, Color& c, const std::string& where) 
     float v[4] = {1, 1, 1, 1};
     for (size_t i = 0; i < j.size(); ++i) {
         if (!j[i].is_number()) Fail(where + "/" + std::to_string(i), "expected a number");
-        v[i] = j[i].get<float>();
+        v[i] = FloatIn(j[i], where + "/" + std::to_string(i));
     }
     c = {v[0], v[1], v[2], v[3]};
 }

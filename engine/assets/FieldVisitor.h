@@ -9,8 +9,10 @@
 // (types with a Fields method) as objects.
 #pragma once
 
+#include <cmath>
 #include <functional>
 #include <initializer_list>
+#include <limits>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -92,22 +94,49 @@ public:
         throw AssetError(ctx_ ? ctx_->file() : std::string("<memory>"), where, problem);
     }
 
+    // A JSON number as T, refused (naming the field) when T cannot hold it: a value that does
+    // not fit must not wrap around into a different one (10^12 kills needed is no -727379968).
+    template <class T>
+    T InRange(const Json& j, const std::string& where) const {
+        using L = std::numeric_limits<T>;
+        bool fits;
+        if (j.is_number_unsigned()) {
+            fits = j.get<unsigned long long>() <= static_cast<unsigned long long>(L::max());
+        } else if (j.is_number_integer()) {
+            long long n = j.get<long long>();
+            fits = std::is_signed_v<T> ? n >= static_cast<long long>(L::min()) &&
+                                             (sizeof(T) >= sizeof(long long) || n <= static_cast<long long>(L::max()))
+                                       : n >= 0 && static_cast<unsigned long long>(n) <= static_cast<unsigned long long>(L::max());
+        } else {
+            double d = j.get<double>();
+            fits = std::isfinite(d) && d >= static_cast<double>(L::min()) && d <= static_cast<double>(L::max());
+        }
+        if (!fits) Fail(where, "number " + j.dump() + " is out of range");
+        if (j.is_number_unsigned()) return static_cast<T>(j.get<unsigned long long>());
+        if (j.is_number_integer()) return static_cast<T>(j.get<long long>());
+        return static_cast<T>(j.get<double>());
+    }
+
     // ---- reading ----
     template <class T>
     void Read(const Json& j, T& v, const std::string& where) {
         if constexpr (std::is_same_v<T, bool>) {
             if (j.is_boolean()) v = j.get<bool>();
-            else if (j.is_number_integer()) v = j.get<int>() != 0;
+            else if (j.is_number_unsigned()) v = j.get<unsigned long long>() != 0;
+            else if (j.is_number_integer()) v = j.get<long long>() != 0;
             else Fail(where, "expected a bool, found " + TypeOf(j));
         } else if constexpr (std::is_enum_v<T>) {
             if (!j.is_number_integer()) Fail(where, "expected an integer (enum), found " + TypeOf(j));
-            v = static_cast<T>(j.get<int>());
+            v = static_cast<T>(InRange<int>(j, where));
         } else if constexpr (std::is_integral_v<T>) {
             if (!j.is_number()) Fail(where, "expected an integer, found " + TypeOf(j));
-            v = static_cast<T>(j.is_number_integer() ? j.get<long long>() : static_cast<long long>(j.get<double>()));
+            v = InRange<T>(j, where);
         } else if constexpr (std::is_floating_point_v<T>) {
             if (!j.is_number()) Fail(where, "expected a number, found " + TypeOf(j));
-            v = j.get<T>();
+            double d = j.get<double>();
+            if (!std::isfinite(d) || std::fabs(d) > static_cast<double>(std::numeric_limits<T>::max()))
+                Fail(where, "number " + j.dump() + " is out of range");
+            v = static_cast<T>(d);
         } else if constexpr (std::is_same_v<T, std::string>) {
             if (!j.is_string()) Fail(where, "expected a string, found " + TypeOf(j));
             v = j.get<std::string>();
@@ -194,6 +223,8 @@ private:
     template <class T, class A> struct IsVector<std::vector<T, A>> : std::true_type {};
 
     std::vector<float> Floats(const Json& j, size_t n, const std::string& where) const;
+    // A JSON number as a float, refused when it is beyond a float's range.
+    float FloatIn(const Json& j, const std::string& where) const;
     void ReadColor(const Json& j, Color& c, const std::string& where) const;
     GameObject* ResolveObjectRef(const Json& j, const std::string& where);
     std::string EncodeObjectRef(const GameObject* go);

@@ -128,6 +128,10 @@ std::shared_ptr<const Json> Resources::LoadJson(const std::string& path) {
             Debug::LogError(file + ": at " + LineCol(text, e.byte > 0 ? e.byte - 1 : 0) +
                             ": malformed JSON: " + e.what());
             return nullptr;
+        } catch (const Json::exception& e) {
+            // Valid syntax the reader still refuses, such as a number beyond a double (1e999).
+            Debug::LogError(file + ": unreadable JSON: " + e.what());
+            return nullptr;
         }
     });
     return std::static_pointer_cast<const Json>(v);

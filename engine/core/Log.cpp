@@ -10,13 +10,22 @@
 #include <memory>
 #include <mutex>
 #include <typeinfo>
+#include <vector>
 
 namespace nb {
 
 namespace {
+// One subscriber. `call` is held while the listener runs, so RemoveListener (which takes it
+// after unlinking the slot) returns only when no thread is inside the listener any more and
+// none will enter it again. Recursive: a listener may remove itself.
+struct ListenerSlot {
+    Debug::Listener fn;
+    std::recursive_mutex call;
+    bool removed = false;  // guarded by call
+};
 struct LogState {
     std::mutex mutex;
-    std::map<int, Debug::Listener> listeners;
+    std::map<int, std::shared_ptr<ListenerSlot>> listeners;
     int nextId = 1;
     bool echo = true;
     std::atomic<int> errors{0};
@@ -68,11 +77,12 @@ void Debug::Write(LogType type, const std::string& msg) {
     if (type == LogType::Error || type == LogType::Assert || type == LogType::Exception) s.errors++;
     std::string stack;
     if (type != LogType::Log && type != LogType::Warning) stack = StackTrace(2);
-    std::map<int, Listener> copy;
+    std::vector<std::shared_ptr<ListenerSlot>> slots;
     bool echo;
     {
         std::lock_guard<std::mutex> lock(s.mutex);
-        copy = s.listeners;
+        slots.reserve(s.listeners.size());
+        for (auto& [id, slot] : s.listeners) slots.push_back(slot);
         echo = s.echo;
     }
     if (echo) {
@@ -81,9 +91,11 @@ void Debug::Write(LogType type, const std::string& msg) {
     }
     if (tInListener) return;  // a listener that logs must not recurse into itself
     tInListener = true;
-    for (auto& [id, fn] : copy) {
+    for (auto& slot : slots) {
+        std::lock_guard<std::recursive_mutex> call(slot->call);
+        if (slot->removed) continue;
         try {
-            fn(type, msg, stack);
+            slot->fn(type, msg, stack);
         } catch (...) {
         }
     }
@@ -109,14 +121,25 @@ int Debug::AddListener(Listener fn) {
     LogState& s = State();
     std::lock_guard<std::mutex> lock(s.mutex);
     int id = s.nextId++;
-    s.listeners[id] = std::move(fn);
+    auto slot = std::make_shared<ListenerSlot>();
+    slot->fn = std::move(fn);
+    s.listeners[id] = std::move(slot);
     return id;
 }
 
 void Debug::RemoveListener(int id) {
     LogState& s = State();
-    std::lock_guard<std::mutex> lock(s.mutex);
-    s.listeners.erase(id);
+    std::shared_ptr<ListenerSlot> slot;
+    {
+        std::lock_guard<std::mutex> lock(s.mutex);
+        auto it = s.listeners.find(id);
+        if (it == s.listeners.end()) return;
+        slot = std::move(it->second);
+        s.listeners.erase(it);
+    }
+    // Waits for a call in progress on another thread; the listener's captures may die after this.
+    std::lock_guard<std::recursive_mutex> call(slot->call);
+    slot->removed = true;
 }
 
 void Debug::SetEchoToStderr(bool echo) {

@@ -25,7 +25,9 @@ public:
     static void LogUnknownException(const std::string& where = {});
     static void Write(LogType type, const std::string& msg);
 
-    // Returns an id for RemoveListener. Listeners run on the thread that logged.
+    // Returns an id for RemoveListener. Listeners run on the thread that logged; calls of one
+    // listener never overlap. Once RemoveListener returns, the listener is not running on any
+    // thread and is never called again (it may remove itself from inside its own call).
     static int AddListener(Listener fn);
     static void RemoveListener(int id);
 

@@ -26,14 +26,20 @@ void PlayerPrefs::Open(const std::string& dataDir) {
 void PlayerPrefs::OpenInMemory() {
     Store().OpenInMemory();
 }
-void PlayerPrefs::Close() {
-    Store().Close();
+bool PlayerPrefs::Close() {
+    return Store().Close();
 }
 bool PlayerPrefs::IsOpen() {
     return Store().IsOpen();
 }
 bool PlayerPrefs::InMemory() {
     return Store().InMemory();
+}
+PrefsStore::Problem PlayerPrefs::Problem() {
+    return Store().problem();
+}
+void PlayerPrefs::RetryPending() {
+    Store().RetryPending();
 }
 
 int PlayerPrefs::GetInt(const std::string& key, int defaultValue) {

@@ -27,10 +27,16 @@ public:
 
     static void Open(const std::string& dataDir);
     static void OpenInMemory();
-    static void Close();
+    // False when a write never reached the store (it stayed locked to the end).
+    static bool Close();
     static bool IsOpen();
     // True when values will not outlive the process (no usable data folder).
     static bool InMemory();
+    // What went wrong at Open; the program tells the player.
+    static PrefsStore::Problem Problem();
+    // Writes left pending by a locked store are retried from here (the program calls it once
+    // a frame; it does real work a few times a second at most).
+    static void RetryPending();
 
     static int GetInt(const std::string& key, int defaultValue = 0);
     static long long GetLong(const std::string& key, long long defaultValue = 0);

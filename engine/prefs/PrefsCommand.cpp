@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <nlohmann/json.hpp>
@@ -18,6 +19,7 @@ constexpr const char* kUsage =
     "usage: prefs <command>\n"
     "  dump                             print every key as JSON:\n"
     "                                   {\"KEY\": {\"type\": \"int\"|\"string\", \"value\": ...}, ...}\n"
+    "                                   (values other programs stored: \"real\", \"blob\" in hex)\n"
     "  get KEY                          print the value of KEY\n"
     "  set [--int|--string] KEY VALUE   store VALUE under KEY; an existing key keeps its type,\n"
     "                                   a new key is an int when VALUE is a whole number and a\n"
@@ -48,6 +50,31 @@ Parsed ParseWholeNumber(const std::string& text, long long& value) {
 
 std::string Quoted(const std::string& text) {
     return nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+// {"type": "int"|"string"|"real"|"blob", "value": ...}; a blob's value is its bytes in hex.
+nlohmann::json EntryJson(const PrefsStore::Entry& e) {
+    switch (e.type) {
+        case PrefsStore::Type::Int: return {{"type", "int"}, {"value", e.intValue}};
+        case PrefsStore::Type::Real: return {{"type", "real"}, {"value", e.realValue}};
+        case PrefsStore::Type::Blob: {
+            static const char* digits = "0123456789abcdef";
+            std::string hex;
+            for (unsigned char c : e.stringValue) {
+                hex += digits[c >> 4];
+                hex += digits[c & 15];
+            }
+            return {{"type", "blob"}, {"value", hex}};
+        }
+        case PrefsStore::Type::String: break;
+    }
+    return {{"type", "string"}, {"value", e.stringValue}};
+}
+
+PrefsStore::Entry Lookup(const PrefsStore& store, const std::string& key) {
+    for (const PrefsStore::Entry& e : store.All())
+        if (e.key == key) return e;
+    return {};
 }
 
 struct Words {
@@ -92,7 +119,7 @@ int Set(PrefsStore& store, const Words& w, std::ostream& out, std::ostream& err)
     PrefsStore::Type type;
     if (w.forced) {
         type = *w.forced;
-    } else if (exists) {
+    } else if (exists && (existing == PrefsStore::Type::Int || existing == PrefsStore::Type::String)) {
         type = existing;
     } else {
         type = parsed == Parsed::NotANumber ? PrefsStore::Type::String : PrefsStore::Type::Int;
@@ -119,6 +146,8 @@ int Set(PrefsStore& store, const Words& w, std::ostream& out, std::ostream& err)
         ok = store.SetString(key, text);
     }
     if (!ok) {
+        // Reported as failed, so it must not land later either.
+        store.DiscardPending();
         err << "prefs: could not write " << Quoted(key) << "\n";
         return 1;
     }
@@ -154,14 +183,15 @@ int RunPrefsCommand(const std::vector<std::string>& args, const std::string& dat
             err, command + " takes " + std::to_string(wanted) + (wanted == 1 ? " argument" : " arguments"));
     }
 
-    // Looking must not create anything: with no store yet, there is nothing to see.
+    // Looking changes nothing on disk: no store is created, a damaged one is read as far as
+    // it can be and left where it is (the game salvages it at its next start).
     bool readOnly = command == "dump" || command == "get";
-    std::error_code ec;
-    bool present = std::filesystem::exists(std::filesystem::path(dataDir) / PrefsStore::kFileName, ec);
     PrefsStore store;
     store.SetLog([&err](const std::string& line) { err << line << "\n"; });
-    if (readOnly && !present) {
-        store.OpenInMemory();
+    // A command line can wait for a game that holds the store's lock for a moment.
+    store.SetWriteWait(std::chrono::milliseconds(5000));
+    if (readOnly) {
+        store.OpenSnapshot(dataDir);
     } else {
         store.Open(dataDir);
         if (store.InMemory()) {
@@ -172,13 +202,7 @@ int RunPrefsCommand(const std::vector<std::string>& args, const std::string& dat
 
     if (command == "dump") {
         nlohmann::json all = nlohmann::json::object();
-        for (const PrefsStore::Entry& e : store.All()) {
-            if (e.type == PrefsStore::Type::Int) {
-                all[e.key] = {{"type", "int"}, {"value", e.intValue}};
-            } else {
-                all[e.key] = {{"type", "string"}, {"value", e.stringValue}};
-            }
-        }
+        for (const PrefsStore::Entry& e : store.All()) all[e.key] = EntryJson(e);
         // Keys and values are whatever the game stored; replacing invalid UTF-8 keeps the dump JSON.
         out << all.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
         return 0;
@@ -192,6 +216,8 @@ int RunPrefsCommand(const std::vector<std::string>& args, const std::string& dat
         }
         if (type == PrefsStore::Type::Int) {
             out << store.GetLong(key) << "\n";
+        } else if (type == PrefsStore::Type::Blob) {
+            out << EntryJson(Lookup(store, key))["value"].get<std::string>() << "\n";
         } else {
             out << store.GetString(key) << "\n";
         }

@@ -1,6 +1,10 @@
 #include "game/data/SaveData.h"
 
+#include <algorithm>
+#include <climits>
 #include <limits>
+#include <map>
+#include <string>
 
 #include "engine/core/Log.h"
 #include "engine/core/StateDump.h"
@@ -28,26 +32,64 @@ std::unique_ptr<MissionSoftData> gMissions;
 
 int SaveData::levelBonus = 10;
 
+namespace {
+// Keys whose out-of-range value was reported, with that value: one warning per bad value,
+// not one per read (the HUD reads every frame).
+std::map<std::string, int>& Reported() {
+    static std::map<std::string, int> reported;
+    return reported;
+}
+
+void StoreClamped(const char* key, int v, int lo, int hi) {
+    if (v < lo || v > hi) {
+        int held = std::clamp(v, lo, hi);
+        nb::Debug::LogWarning(std::string("SaveData: ") + key + " " + std::to_string(v) + " is out of range; storing " +
+                              std::to_string(held));
+        v = held;
+    }
+    PlayerPrefs::SetInt(key, v);
+}
+}  // namespace
+
+int SaveData::StoredInt(const char* key, int defaultValue, int lo, int hi) {
+    int v = PlayerPrefs::GetInt(key, defaultValue);
+    if (v >= lo && v <= hi) return v;
+    int held = std::clamp(v, lo, hi);
+    auto [it, fresh] = Reported().try_emplace(key, v);
+    if (fresh || it->second != v) {
+        it->second = v;
+        nb::Debug::LogWarning(std::string("SaveData: stored ") + key + " " + std::to_string(v) +
+                              " is out of range; using " + std::to_string(held));
+    }
+    return held;
+}
+
+int SaveData::SaturatingAdd(int a, int b) {
+    int sum;
+    if (__builtin_add_overflow(a, b, &sum)) return b > 0 ? INT_MAX : INT_MIN;
+    return sum;
+}
+
 int SaveData::LevelUnlocked() {
-    return PlayerPrefs::GetInt(SaveKeys::LevelUnlocked, 0);
+    return StoredInt(SaveKeys::LevelUnlocked, 0, 0, kMaxLevel);
 }
 void SaveData::SetLevelUnlocked(int v) {
-    PlayerPrefs::SetInt(SaveKeys::LevelUnlocked, v);
+    StoreClamped(SaveKeys::LevelUnlocked, v, 0, kMaxLevel);
 }
 
 int SaveData::Gem() {
-    return PlayerPrefs::GetInt(SaveKeys::Gem, 0);
+    return StoredInt(SaveKeys::Gem, 0, 0, kMaxCount);
 }
 void SaveData::SetGem(int v) {
-    PlayerPrefs::SetInt(SaveKeys::Gem, v);
-    EventDispatcher::Instance()->Dispatch(EventKey::GemChange{v});
+    StoreClamped(SaveKeys::Gem, v, 0, kMaxCount);
+    EventDispatcher::Instance()->Dispatch(EventKey::GemChange{std::clamp(v, 0, kMaxCount)});
 }
 
 int SaveData::Key() {
-    return PlayerPrefs::GetInt(SaveKeys::Key, 0);
+    return StoredInt(SaveKeys::Key, 0, 0, kMaxCount);
 }
 void SaveData::SetKey(int v) {
-    PlayerPrefs::SetInt(SaveKeys::Key, v);
+    StoreClamped(SaveKeys::Key, v, 0, kMaxCount);
 }
 
 bool SaveData::HasRateUs() {
@@ -58,17 +100,17 @@ void SaveData::SetHasRateUs(bool v) {
 }
 
 int SaveData::CountShowRate() {
-    return PlayerPrefs::GetInt(SaveKeys::CountShowRate, 0);
+    return StoredInt(SaveKeys::CountShowRate, 0, 0, kMaxCount);
 }
 void SaveData::SetCountShowRate(int v) {
-    PlayerPrefs::SetInt(SaveKeys::CountShowRate, v);
+    StoreClamped(SaveKeys::CountShowRate, v, 0, kMaxCount);
 }
 
 int SaveData::CountWinRate() {
-    return PlayerPrefs::GetInt(SaveKeys::CountWinRate, 0);
+    return StoredInt(SaveKeys::CountWinRate, 0, 0, kMaxCount);
 }
 void SaveData::SetCountWinRate(int v) {
-    PlayerPrefs::SetInt(SaveKeys::CountWinRate, v);
+    StoreClamped(SaveKeys::CountWinRate, v, 0, kMaxCount);
 }
 
 bool SaveData::Sound() {

@@ -19,6 +19,17 @@ class SaveData {
 public:
     SaveData() = delete;
 
+    // Valid ranges of the stored counters. A value read from the store outside its range (a
+    // damaged store, another program's write) is brought into it, with a warning; a value set
+    // outside it is stored at the nearest end. The upper ends leave room for any amount a level
+    // adds, so arithmetic on a value read here cannot overflow.
+    static constexpr int kMaxLevel = 100'000'000;
+    static constexpr int kMaxCount = 1'000'000'000;  // gems, keys, prompt counters
+    // The int under key, default when absent, brought into [lo, hi] with a warning.
+    static int StoredInt(const char* key, int defaultValue, int lo, int hi);
+    // a + b, held at the ends of the int range instead of overflowing.
+    static int SaturatingAdd(int a, int b);
+
     // ---- stored ----
     static int LevelUnlocked();
     static void SetLevelUnlocked(int v);

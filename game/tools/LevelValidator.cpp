@@ -349,8 +349,14 @@ void RunOne(LevelValidator::Report& report, const Located& at, bool level) {
         unknown.push_back(std::move(f));
     });
     Resources::PushSearchPath(at.root);
-    auto failures =
-        level ? LevelValidator::ValidateLevel(at.resource) : LevelValidator::ValidateAsset(at.resource);
+    std::vector<ValidationFailure> failures;
+    // Whatever an asset holds, the check of one file ends in a failure line, never the program.
+    try {
+        failures = level ? LevelValidator::ValidateLevel(at.resource) : LevelValidator::ValidateAsset(at.resource);
+    } catch (const std::exception& e) {
+        World::Reset();
+        failures.push_back({at.resource, "", std::string("cannot be checked: ") + e.what()});
+    }
     Resources::PopSearchPath();
     FieldVisitor::SetUnknownFieldHandler({});
     failures.insert(failures.end(), unknown.begin(), unknown.end());
@@ -363,12 +369,31 @@ void RunOne(LevelValidator::Report& report, const Located& at, bool level) {
     report.failures.insert(report.failures.end(), failures.begin(), failures.end());
 }
 
-std::vector<fs::path> JsonFiles(const fs::path& dir) {
-    std::vector<fs::path> out;
+// Every .json file under dir, in a stable order. A folder or entry that cannot be read is a
+// failure of its own (a content folder that cannot be read must not pass as empty); links to
+// folders are not followed, so a loop of links ends.
+void CollectJson(const fs::path& dir, std::vector<fs::path>& out, std::vector<ValidationFailure>& failures) {
     std::error_code ec;
-    for (auto it = fs::recursive_directory_iterator(dir, ec); !ec && it != fs::recursive_directory_iterator();
-         it.increment(ec))
-        if (it->is_regular_file() && it->path().extension() == ".json") out.push_back(it->path());
+    fs::directory_iterator it(dir, ec);
+    for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
+        std::error_code sec;
+        fs::file_status own = it->symlink_status(sec);
+        if (sec) {
+            failures.push_back({it->path().string(), "", "cannot be read: " + sec.message()});
+            continue;
+        }
+        if (fs::is_directory(own)) {
+            CollectJson(it->path(), out, failures);
+        } else if (it->path().extension() == ".json" && fs::is_regular_file(it->status(sec)) && !sec) {
+            out.push_back(it->path());
+        }
+    }
+    if (ec) failures.push_back({dir.string(), "", "folder cannot be read: " + ec.message()});
+}
+
+std::vector<fs::path> JsonFiles(const fs::path& dir, std::vector<ValidationFailure>& failures) {
+    std::vector<fs::path> out;
+    CollectJson(dir, out, failures);
     std::sort(out.begin(), out.end());
     return out;
 }
@@ -445,7 +470,7 @@ std::vector<ValidationFailure> LevelValidator::ValidateAsset(const std::string& 
 LevelValidator::Report LevelValidator::ValidateContent() {
     Report report;
     fs::path content = Resources::ContentRoot();
-    for (const fs::path& f : JsonFiles(content)) {
+    for (const fs::path& f : JsonFiles(content, report.failures)) {
         bool level = f.parent_path().filename() == "Levels" && IsLevelFileName(f.filename().string());
         RunOne(report, Locate(f, content), level);
     }
@@ -457,7 +482,7 @@ LevelValidator::Report LevelValidator::ValidatePath(const std::string& path) {
     fs::path p(path);
     std::error_code ec;
     if (fs::is_directory(p, ec)) {
-        for (const fs::path& f : JsonFiles(p))
+        for (const fs::path& f : JsonFiles(p, report.failures))
             RunOne(report, Locate(f, p), IsLevelFileName(f.filename().string()));
     } else if (fs::is_regular_file(p, ec)) {
         RunOne(report, Locate(p, p.parent_path()), IsLevelFileName(p.filename().string()));

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/app/Application.h"
 #include "game/GameMain.h"
 
 using namespace nb;
@@ -28,4 +29,32 @@ TEST(StartScene, TheProgramStartsInTheSplashUnlessARunNamesOrDrivesTheMainScene)
         GameMain::ChooseStartScene(o);
         EXPECT_EQ(o.scene, c.scene) << testing::PrintToString(c.args);
     }
+}
+
+// A bot run never opens the player's own store unless told where to play; --continue plays on
+// from a store, so it needs one and cannot also be given a level range.
+TEST(GameOptions, BotRunsKeepProgressInMemoryAndContinueNeedsAStore) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* error;  // empty: accepted
+        bool memoryStore;
+    } cases[] = {
+        {{}, "", false},
+        {{"--autoplay", "--levels", "1-3"}, "", true},
+        {{"--autoplay", "--continue", "--data-dir", "D"}, "", true},
+        {{"--continue"}, "--continue goes with --autoplay", false},
+        {{"--autoplay", "--continue"}, "--continue needs --data-dir", false},
+        {{"--autoplay", "--continue", "--levels", "1-2", "--data-dir", "D"}, "not both", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.args));
+        AppOptions o;
+        std::string error;
+        const bool ok = ParseAppOptions(c.args, o, error) && GameMain::Install(o, error);
+        EXPECT_EQ(ok, *c.error == 0) << error;
+        EXPECT_NE(error.find(c.error), std::string::npos) << error;
+        if (ok) EXPECT_EQ(o.memoryStore, c.memoryStore);
+    }
+    Application::SetGameSetup(nullptr);
+    Application::SetGameShutdown(nullptr);
 }

@@ -88,6 +88,13 @@ TEST(InputScript, WorldPointsGoThroughTheCameraAndClicksThroughTheHandler) {
     InputScript::SetClickHandler(nullptr);
 }
 
+TEST(InputScript, RefusesAFolderAsAScript) {
+    InputScript s;
+    std::string err;
+    EXPECT_FALSE(s.LoadFile("/", err));
+    EXPECT_NE(err.find("is not a file"), std::string::npos) << err;
+}
+
 TEST(AppOptions, ParsesTheCommandLineAndRefusesBadArguments) {
     AppOptions o;
     std::string err;
@@ -111,6 +118,15 @@ TEST(AppOptions, ParsesTheCommandLineAndRefusesBadArguments) {
         {{"--at", "1"}, "--at goes with --screenshot"},
         {{"--bogus"}, "unknown argument '--bogus'"},
         {{"--size", "10x10"}, "--size needs"},
+        // Runs that would never end: a step the run clock cannot add, a frame count past any run.
+        {{"--fixed-dt", "1e-300"}, "--fixed-dt needs"},
+        {{"--frames", "9223372036854775807"}, "--frames needs"},
+        {{"--seconds", "1e300"}, "--seconds needs"},
+        // A folder is no script, and a dump needs a folder to go into.
+        {{"--input", "/"}, "--input needs a readable script file"},
+        {{"--input", "/no/such/script.jsonl"}, "--input needs a readable script file"},
+        {{"--dump-state", "/"}, "--dump-state needs a file"},
+        {{"--dump-state", "/no/such/folder/state.json"}, "--dump-state needs a file"},
     };
     for (auto& c : bad) {
         AppOptions x;

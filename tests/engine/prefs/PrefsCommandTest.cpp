@@ -188,12 +188,28 @@ TEST_F(PrefsCommandTest, AnUnusableFolderFailsInsteadOfPretending) {
     EXPECT_THAT(r.err, HasSubstr("cannot be used"));
 }
 
-TEST_F(PrefsCommandTest, ACorruptStoreIsMovedAsideAndReportedOnErr) {
+// Looking at a damaged store is reported and changes nothing on disk: the game, not a dump,
+// salvages it and moves it aside.
+TEST_F(PrefsCommandTest, ADamagedStoreIsReportedAndLeftAsItIs) {
     std::ofstream(dir / "prefs.sqlite3", std::ios::binary) << std::string(2048, '#');
-    Result r = Run({"dump"});
-    EXPECT_EQ(r.code, 0);
-    EXPECT_EQ(json::parse(r.out), json::object());
-    EXPECT_THAT(r.err, HasSubstr("corrupt"));
+    auto listing = [this] {
+        std::vector<std::string> names;
+        for (const auto& e : std::filesystem::directory_iterator(dir.Path())) names.push_back(e.path().filename().string());
+        return names;
+    };
+    for (const char* command : {"dump", "get"}) {
+        std::vector<std::string> args{command};
+        if (std::string(command) == "get") args.push_back("Gem");
+        Result r = Run(args);
+        if (args.size() == 1) {
+            EXPECT_EQ(r.code, 0);
+            EXPECT_EQ(json::parse(r.out), json::object());
+        }
+        EXPECT_THAT(r.err, HasSubstr("damaged"));
+        EXPECT_EQ(listing(), std::vector<std::string>{"prefs.sqlite3"}) << command;
+        std::ifstream in(dir / "prefs.sqlite3", std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), std::string(2048, '#'));
+    }
 }
 
 }  // namespace

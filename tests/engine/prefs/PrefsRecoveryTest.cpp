@@ -69,12 +69,18 @@ TEST_P(PrefsCorruptStoreTest, IsMovedAsideAndAnEmptyStoreTakesOver) {
 
     ASSERT_TRUE(store.IsOpen());
     EXPECT_FALSE(store.InMemory());
-    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(store.problem(), PrefsStore::Problem::Damaged);
+    ASSERT_EQ(log.size(), 2u);
     EXPECT_THAT(log[0], HasSubstr("corrupt"));
+    EXPECT_THAT(log[1], HasSubstr("salvaged"));
     std::vector<fs::path> aside = MovedAside(dir.Path());
     ASSERT_EQ(aside.size(), 1u);
     EXPECT_EQ(ReadFile(aside[0].string()), damaged);  // the old bytes are kept for inspection
-    EXPECT_TRUE(store.All().empty());
+    // Whatever was salvaged is exactly what had been stored.
+    for (const PrefsStore::Entry& e : store.All()) {
+        EXPECT_THAT(e.key, ::testing::StartsWith("key"));
+        EXPECT_EQ(e.stringValue, std::string(100, 'x')) << e.key;
+    }
 
     // The fresh store is a durable one.
     EXPECT_TRUE(store.SetInt("Gem", 12));

@@ -72,12 +72,12 @@ TEST_F(PrefsStoreTest, ValuesRoundTripAndSurviveReopen) {
 
 TEST_F(PrefsStoreTest, AKeyHoldsOneTypeAndSettingAnotherReplacesIt) {
     store.SetString("Skin", "7");
-    EXPECT_EQ(store.GetInt("Skin", -1), -1);  // a string is not read as an int, even "7"
+    EXPECT_EQ(store.GetInt("Skin", -1), 7);  // a number stored as text reads as that number
     EXPECT_EQ(store.GetString("Skin"), "7");
 
-    store.SetInt("Skin", 7);
-    EXPECT_EQ(store.GetInt("Skin"), 7);
-    EXPECT_EQ(store.GetString("Skin", "d"), "d");
+    store.SetInt("Skin", 8);
+    EXPECT_EQ(store.GetInt("Skin"), 8);
+    EXPECT_EQ(store.GetString("Skin", "d"), "8");
 
     store.SetString("Skin", "seven");
     PrefsStore::Type type;

@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <climits>
 #include <functional>
 
 #include "tests/game/GameTestFixture.h"
@@ -77,9 +79,63 @@ TEST_F(SaveDataTest, EveryGemWriteAnnouncesTheBalance) {
     EventDispatcher::Instance()->AddListener<EventKey::GemChange>(&counter, &Counter::OnGem);
     SaveData::SetGem(250);
     SaveData::SetGem(250);  // unchanged still announces
-    SaveData::SetGem(-5);   // no range check
-    EXPECT_EQ(seen, (std::vector<int>{250, 250, -5}));
-    EXPECT_EQ(SaveData::Gem(), -5);
+    SaveData::SetGem(-5);   // held at the bottom of the range, and announced as stored
+    EXPECT_EQ(seen, (std::vector<int>{250, 250, 0}));
+    EXPECT_EQ(SaveData::Gem(), 0);
+}
+
+// Values a damaged store or another program left behind are brought into range where they are
+// read, with one warning per bad value, and adding to a value at the top cannot wrap around.
+TEST_F(SaveDataTest, StoredValuesOutOfRangeAreHeldInRangeAndSumsSaturate) {
+    struct Case {
+        const char* key;
+        long long stored;
+        int expected;
+        std::function<int()> get;
+    } cases[] = {
+        {"levelUnlocked", -1, 0, SaveData::LevelUnlocked},
+        {"levelUnlocked", 1LL << 40, SaveData::kMaxLevel, SaveData::LevelUnlocked},
+        {"Gem", INT_MAX, SaveData::kMaxCount, SaveData::Gem},
+        {"Gem", INT_MIN, 0, SaveData::Gem},
+        {"Key", -54, 0, SaveData::Key},
+        {"counShowRate", -3, 0, SaveData::CountShowRate},
+        {"counWinRate", 1LL << 33, SaveData::kMaxCount, SaveData::CountWinRate},
+    };
+    for (const Case& c : cases) {
+        PlayerPrefs::SetLong(c.key, c.stored);
+        lines.clear();
+        EXPECT_EQ(c.get(), c.expected) << c.key << " " << c.stored;
+        EXPECT_EQ(c.get(), c.expected);
+        EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                                [](const std::string& l) { return l.find("out of range") != std::string::npos; }),
+                  1)
+            << c.key;
+    }
+    // The sums the game does on stored values (a level won at the top, gems collected on top of
+    // a nearly full balance) stay in range instead of overflowing.
+    PlayerPrefs::SetInt("Gem", INT_MAX - 10);
+    SaveData::SetGem(SaveData::Gem() + 30);
+    EXPECT_EQ(SaveData::Gem(), SaveData::kMaxCount);
+    PlayerPrefs::SetInt("levelUnlocked", INT_MAX);
+    SaveData::SetLevelUnlocked(SaveData::LevelUnlocked() + 1);
+    EXPECT_EQ(SaveData::LevelUnlocked(), SaveData::kMaxLevel);
+    EXPECT_EQ(SaveData::SaturatingAdd(INT_MAX - 1, 30), INT_MAX);
+    EXPECT_EQ(SaveData::SaturatingAdd(INT_MIN + 1, -30), INT_MIN);
+    EXPECT_EQ(SaveData::SaturatingAdd(5, -7), -2);
+}
+
+// A balance stored as text (by hand, or by an older tool) is read, and one that is no number
+// is never silently replaced: the next write keeps it aside.
+TEST_F(SaveDataTest, AGemBalanceStoredAsTextIsReadOrKeptAside) {
+    PlayerPrefs::SetString("Gem", "500");
+    EXPECT_EQ(SaveData::Gem(), 500);
+    SaveData::SetGem(SaveData::Gem() + 20);
+    EXPECT_EQ(SaveData::Gem(), 520);
+    PlayerPrefs::SetString("Gem", "five hundred");
+    EXPECT_EQ(SaveData::Gem(), 0);
+    SaveData::SetGem(10);
+    EXPECT_EQ(PlayerPrefs::GetString("Gem.unreadable"), "five hundred");
+    EXPECT_EQ(SaveData::Gem(), 10);
 }
 
 TEST_F(SaveDataTest, LaunchValuesAreNeverStoredAndRestartAtRelaunch) {

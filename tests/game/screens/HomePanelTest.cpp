@@ -1,4 +1,8 @@
 // The home screen in the running game: when it appears, what it shows, and where its buttons lead.
+#include <gmock/gmock.h>
+
+#include <climits>
+
 #include "tests/game/HomeScreenFixture.h"
 #include "engine/device/Handheld.h"
 #include "engine/input/Input.h"
@@ -163,5 +167,27 @@ TEST_F(HomeScreenFixture, GemFlightHidesWithTheScreenAndStillEndsAtTheCounter) {
         EXPECT_FALSE(c->gameObject()->activeSelf());
         EXPECT_NEAR(c->localPosition().x, 0.0f, 1e-3f);
         EXPECT_NEAR(c->localPosition().y, 0.0f, 1e-3f);
+    }
+}
+
+// A damaged or hand-edited store must not leave a blank screen: out-of-range levels play the
+// nearest valid one.
+TEST_F(HomeScreenFixture, PlayWithAnOutOfRangeStoredLevelStillStartsALevel) {
+    struct Case {
+        long long stored;
+        int played;
+    } cases[] = {{-1, 0}, {INT_MIN, 0}, {1LL << 40, SaveData::kMaxLevel}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        PlayerPrefs::SetLong("levelUnlocked", c.stored);
+        HomePanel* home = StartAtHome();
+        ASSERT_TRUE(home);
+        ASSERT_TRUE(Click("HomePanel/buttonPlay"));
+        Frames(2);
+        EXPECT_TRUE(Shown("IngamePanel"));
+        ASSERT_TRUE(GC()->levelGO);
+        EXPECT_EQ(GC()->CurrentLevel(), c.played);
+        EXPECT_THAT(logs, ::testing::Contains(::testing::HasSubstr("out of range")));
+        World::Reset();
     }
 }

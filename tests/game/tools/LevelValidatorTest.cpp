@@ -1,7 +1,12 @@
 // The content validator: the shipped levels pass, and each broken fixture level fails with
 // a message that names the asset and the object at fault.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "tests/game/GameFixture.h"
@@ -117,3 +122,85 @@ TEST(LevelFileName, OnlyLevelNumbersCount) {
 }
 
 }  // namespace
+
+namespace bad_content {
+
+namespace fs = std::filesystem;
+
+std::string ReadText(const std::string& path) {
+    std::ifstream in(path);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::string Replace(std::string text, const std::string& from, const std::string& to) {
+    size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    return at == std::string::npos ? text : text.replace(at, from.size(), to);
+}
+
+struct TempContent {
+    TempContent() {
+        root = fs::temp_directory_path() / ("nb_badcontent_" + std::to_string(::getpid()));
+        fs::remove_all(root);
+        fs::create_directories(root / "Levels");
+    }
+    ~TempContent() {
+        fs::permissions(root, fs::perms::owner_all, fs::perm_options::add);
+        std::error_code ec;
+        fs::remove_all(root, ec);
+    }
+    void Write(const std::string& rel, const std::string& text) { std::ofstream(root / rel) << text; }
+    fs::path root;
+};
+
+// Numbers a level cannot hold, and assets of the wrong shape: each is a failure naming its
+// file and field, and the check goes on to the next file.
+TEST_F(LevelValidatorTest, BadNumbersAreFailuresNamingTheirFileAndField) {
+    TempContent dir;
+    const std::string level = ReadText(kBroken + "Level_005.json");
+    struct Case {
+        const char* file;
+        std::string text;
+        const char* message;
+    } cases[] = {
+        {"Level_012.json", Replace(level, "\"enemyCondition\": 3", "\"enemyCondition\": 1e999"), "unreadable JSON"},
+        {"Level_013.json", Replace(level, "\"enemyCondition\": 3", "\"enemyCondition\": 1000000000000"),
+         "enemyCondition: number 1000000000000 is out of range"},
+        {"Level_014.json", Replace(level, "\"enemyCondition\": 3", "\"enemyCondition\": -1e300"), "out of range"},
+        {"Level_015.json", Replace(level, "12,\n    1,\n    20", "1e300,\n    1,\n    20"), "scale/0: number"},
+        {"Atlas.json", "{\"frames\": {}, \"texture\": 5}", "cannot be checked"},
+    };
+    for (const Case& c : cases) dir.Write(std::string(c.file).starts_with("Level") ? std::string("Levels/") + c.file : c.file, c.text);
+    auto report = LevelValidator::ValidatePath(dir.root.string());
+    EXPECT_EQ(report.assetsChecked, 5) << Lines(report);
+    for (const Case& c : cases) {
+        bool found = false;
+        for (const auto& f : report.failures)
+            found = found || (f.ToString().find(c.file) != std::string::npos &&
+                              f.ToString().find(c.message) != std::string::npos);
+        EXPECT_TRUE(found) << c.file << ": wanted '" << c.message << "' in\n" << Lines(report);
+    }
+}
+
+// Root reads every folder, so the unreadable one is tried as an ordinary user in a child.
+TEST_F(LevelValidatorTest, AFolderThatCannotBeReadFailsInsteadOfPassingEmpty) {
+    TempContent dir;
+    dir.Write("Levels/Level_005.json", ReadText(kBroken + "Level_005.json"));
+    fs::permissions(dir.root, fs::perms::all, fs::perm_options::replace);
+    fs::permissions(dir.root / "Levels", fs::perms::none, fs::perm_options::replace);
+    pid_t pid = fork();
+    if (pid == 0) {
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(99);
+        auto report = LevelValidator::ValidatePath(dir.root.string());
+        bool named = !report.ok() && report.failures.size() == 1 &&
+                     report.failures[0].ToString().find("Levels: folder cannot be read") != std::string::npos;
+        _exit(named ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    fs::permissions(dir.root / "Levels", fs::perms::owner_all, fs::perm_options::replace);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+}  // namespace bad_content
