@@ -12,7 +12,10 @@ seconds=${1:-60}
 shift || true
 jobs=${NB_JOBS:-4}
 cmake --preset fuzz >/dev/null || exit 2
-cmake --build --preset fuzz -j "$jobs" || exit 2
+# The fuzz programs only (not the game or the tools).
+fuzz_targets=$(ninja -C build/fuzz -t targets all | sed -n -E 's/^(fuzz_[a-z_0-9]+): .*/\1/p')
+# shellcheck disable=SC2086
+cmake --build --preset fuzz -j "$jobs" --target $fuzz_targets || exit 2
 
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
