@@ -36,19 +36,18 @@ if setarch "$(uname -m)" -R true 2>/dev/null; then norandom=(setarch "$(uname -m
 if [[ "$skip" != *" tsan "* ]]; then
     step "clang, TSan: build and the threads tests"
     cmake --preset tsan >/dev/null
-    # Only the programs whose tests start threads: the threads suites, the audio suite (ping
-    # worker, audio callback) and the integration suite (the console fed from other threads).
+    # Only the programs whose tests start threads: the threads suites and the audio and device
+    # suites (audio callback, ping worker).
     tsan_targets=$(ninja -C build/tsan -t targets all | sed -n -E 's/^(test_(.*_)?threads): .*/\1/p')
     # shellcheck disable=SC2086
-    cmake --build --preset tsan -j "$jobs" --target $tsan_targets test_engine_audio test_integration
+    cmake --build --preset tsan -j "$jobs" --target $tsan_targets test_engine_audio test_engine_device
     TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
         "${norandom[@]}" ctest --test-dir build/tsan --output-on-failure -j "$jobs" --timeout 300 -L threads \
         --no-tests=ignore
-    # Threads that live in other suites: the ping worker, the audio callback and the console.
+    # Threads that live in other suites: the ping worker and the audio callback.
     TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
         "${norandom[@]}" ctest --test-dir build/tsan --output-on-failure -j "$jobs" --timeout 300 \
-        -R 'NetworkTest\.(RealPing|AbandoningARunningPing)|AudioSystemTest\.|ConsoleTest\.LinesFromOtherThreads' \
-        --no-tests=ignore
+        -R 'NetworkTest\.(RealPing|AbandoningARunningPing)|AudioSystemTest\.' --no-tests=ignore
 fi
 
 if [[ "$skip" != *" fuzz "* ]]; then

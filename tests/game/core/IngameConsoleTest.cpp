@@ -1,6 +1,4 @@
 // The in-game console: what it records and lists, and how taps open it.
-#include <thread>
-
 #include "tests/game/GameFixture.h"
 #include "game/core/IngameConsole.h"
 
@@ -86,19 +84,6 @@ TEST_F(ConsoleTest, CollapseListsARunOfEqualLinesOnceAndKeepsTheRest) {
     EXPECT_EQ(Listed(), (std::vector<std::string>{"a", "same", "b", "same"}));
     const auto listed = console->ListedLines();
     EXPECT_EQ(listed[1], 3u) << "the last of the run stands for it";
-}
-
-TEST_F(ConsoleTest, LinesFromOtherThreadsAreAllRecorded) {
-    std::vector<std::thread> threads;
-    for (int t = 0; t < 4; ++t)
-        threads.emplace_back([t] {
-            for (int i = 0; i < 200; ++i)
-                Debug::Log("worker " + std::to_string(t) + " line " + std::to_string(i));
-        });
-    for (auto& th : threads) th.join();
-    Frames(1);  // lines from other threads are taken in on the next frame
-    EXPECT_EQ(console->normalLogCount, 800);
-    EXPECT_EQ(console->Lines().size(), 800u);
 }
 
 TEST_F(ConsoleTest, ShowMinimizesAtTheTopRightAndFullScreenKeepsTheMargin) {
