@@ -9,6 +9,7 @@
 #include "engine/tween/Tween.h"
 #include "game/core/EventDispatcher.h"
 #include "game/core/EventKey.h"
+#include "game/core/PoolExtensions.h"
 #include "game/gameplay/EnemyTut.h"
 #include "game/gameplay/GameController.h"
 #include "game/gameplay/Key.h"
@@ -243,3 +244,28 @@ TEST_F(TokenTest, AKeySpinsAboutItsOwnZAtTwentyFourDegreesPerSecond) {
 }
 
 }  // namespace
+
+// A long session replays levels for hours: whatever a round of play spawned (more bullets than
+// the pool holds, gems and keys spilled by a death) is gone after Clear, so the number of live
+// objects stays flat from one round to the next.
+TEST_F(TokenTest, NothingARoundOfPlaySpawnedOutlivesItsLevel) {
+    std::vector<size_t> afterClear;
+    for (int round = 0; round < 4; ++round) {
+        if (round > 0) gc()->SpawnLevel(kLevel);
+        Frames(2);
+        for (int i = 0; i < GameController::kBulletPoolSize + 5; ++i)
+            ASSERT_TRUE(PoolExtensions::Spawn(gc()->bullet, Vector3(), Quaternion::identity(), true));
+        gc()->SetTempGemInLevel(12);
+        gc()->SetTempKeyInLevel(2);
+        KillThePlayer();
+        Frames(1);
+        ASSERT_EQ(Gems().size(), 12u) << "round " << round;
+        ASSERT_EQ(Keys().size(), 2u) << "round " << round;
+        gc()->Clear();
+        Frames(1);
+        afterClear.push_back(World::Get().liveObjectCount());
+    }
+    // The first round may fill pools and caches for good; later rounds add nothing.
+    EXPECT_EQ(afterClear[2], afterClear[1]);
+    EXPECT_EQ(afterClear[3], afterClear[1]);
+}
