@@ -49,11 +49,6 @@ bool ToInt(const std::string& s, int64_t& out) {
     out = v;
     return true;
 }
-// A regular file (or a link to one) this process may open for reading.
-bool IsReadableFile(const std::string& path) {
-    std::error_code ec;
-    return std::filesystem::is_regular_file(path, ec) && access(path.c_str(), R_OK) == 0;
-}
 // A path that names no folder and whose folder exists and takes new files.
 bool CanCreateFile(const std::string& path) {
     std::error_code ec;
@@ -157,9 +152,8 @@ bool ParseAppOptions(const std::vector<std::string>& args, AppOptions& o, std::s
                 return error = "--frames needs a whole number from 0 to 100000000, not '" + v + "'", false;
             hasFrames = true;
         } else if (a == "--input") {
+            // The script is read (and a folder or a missing file refused) when the run starts.
             if (!value(o.inputFile)) return false;
-            if (!IsReadableFile(o.inputFile))
-                return error = "--input needs a readable script file, not '" + o.inputFile + "'", false;
         } else if (a == "--dump-state") {
             if (!value(o.dumpState)) return false;
             if (!CanCreateFile(o.dumpState))

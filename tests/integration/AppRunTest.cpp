@@ -43,7 +43,7 @@ TEST_F(AppRunTest, TermAndIntStopAHeadlessRunCleanly) {
         fs::remove(opts.dumpState);
         bool shutdownRan = false;
         nb::Application::SetGameSetup([signo](const nb::AppOptions&, std::string&) {
-            nb::World::Get().AddSystem(nb::Phase::Input, "raise", [signo] {
+            nb::World::Get().AddSystem(nb::Phase::Input, nb::SystemOrder::kGame, "raise", [signo] {
                 if (nb::Time::frameCount == 20) {
                     nb::PlayerPrefs::SetInt("probe", signo);
                     std::raise(signo);

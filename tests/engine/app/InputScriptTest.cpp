@@ -88,11 +88,13 @@ TEST(InputScript, WorldPointsGoThroughTheCameraAndClicksThroughTheHandler) {
     InputScript::SetClickHandler(nullptr);
 }
 
-TEST(InputScript, RefusesAFolderAsAScript) {
-    InputScript s;
-    std::string err;
-    EXPECT_FALSE(s.LoadFile("/", err));
-    EXPECT_NE(err.find("is not a file"), std::string::npos) << err;
+TEST(InputScript, RefusesAFolderOrAMissingFileAsAScript) {
+    for (const char* path : {"/", "/no/such/script.jsonl"}) {
+        InputScript s;
+        std::string err;
+        EXPECT_FALSE(s.LoadFile(path, err));
+        EXPECT_NE(err.find("is not a file"), std::string::npos) << err;
+    }
 }
 
 TEST(AppOptions, ParsesTheCommandLineAndRefusesBadArguments) {
@@ -122,9 +124,7 @@ TEST(AppOptions, ParsesTheCommandLineAndRefusesBadArguments) {
         {{"--fixed-dt", "1e-300"}, "--fixed-dt needs"},
         {{"--frames", "9223372036854775807"}, "--frames needs"},
         {{"--seconds", "1e300"}, "--seconds needs"},
-        // A folder is no script, and a dump needs a folder to go into.
-        {{"--input", "/"}, "--input needs a readable script file"},
-        {{"--input", "/no/such/script.jsonl"}, "--input needs a readable script file"},
+        // A dump needs a folder to go into.
         {{"--dump-state", "/"}, "--dump-state needs a file"},
         {{"--dump-state", "/no/such/folder/state.json"}, "--dump-state needs a file"},
     };
