@@ -53,7 +53,9 @@ TEST(GameOptions, BotRunsKeepProgressInMemoryAndContinueNeedsAStore) {
         const bool ok = ParseAppOptions(c.args, o, error) && GameMain::Install(o, error);
         EXPECT_EQ(ok, *c.error == 0) << error;
         EXPECT_NE(error.find(c.error), std::string::npos) << error;
-        if (ok) EXPECT_EQ(o.memoryStore, c.memoryStore);
+        if (ok) {
+            EXPECT_EQ(o.memoryStore, c.memoryStore);
+        }
     }
     Application::SetGameSetup(nullptr);
     Application::SetGameShutdown(nullptr);
