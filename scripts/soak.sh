@@ -6,7 +6,8 @@
 #       one headless process while the resident set size is sampled every second. Fails when
 #       RSS grows by more than 1 MiB after level 100 (the first 100 levels warm every cache
 #       and pool), when a level hangs (the bot gives up on a stall), or when anything is
-#       logged as an error.
+#       logged as an error. NB_SOAK_FIRST starts the run at another level (default 1); the
+#       baseline is still taken once 100 levels are done.
 #   scripts/soak.sh --windowed [SECONDS] [BUILD_DIR]
 #       The windowed program under Xvfb for SECONDS (default 180) with scripted touches on
 #       the home screen and the floor; fails on an error line, a crash or RSS growth of more
@@ -35,7 +36,8 @@ rss_kib() { awk '/^VmRSS:/ { print $2 }' "/proc/$1/status" 2>/dev/null; }
 
 if [ "$windowed" -eq 0 ]; then
     levels=${1:-1000}
-    "$bin" --headless --autoplay --levels "1-$levels" --data-dir "$work/data" >"$log" 2>&1 &
+    first=${NB_SOAK_FIRST:-1}
+    "$bin" --headless --autoplay --levels "$first-$levels" --data-dir "$work/data" >"$log" 2>&1 &
 else
     seconds=${1:-180}
     # Play, then a touch on the floor every 0.7 s; Home and Play again every half minute.
