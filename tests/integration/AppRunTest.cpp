@@ -24,6 +24,7 @@ protected:
         fs::create_directories(dir_);
         opts.headless = true;
         opts.dataDir = (dir_ / "data").string();
+        opts.scene = "GameScene";  // the engine has no start scene of its own
     }
     void TearDown() override {
         nb::Application::SetGameSetup(nullptr);
