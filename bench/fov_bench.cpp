@@ -6,8 +6,6 @@
 #include <vector>
 
 #include "engine/assets/Prefab.h"
-#include "game/GameSetup.h"
-#include "game/core/GameLayers.h"
 #include "engine/assets/Resources.h"
 #include "engine/core/Log.h"
 #include "engine/physics/BoxCollider.h"
@@ -15,6 +13,8 @@
 #include "engine/physics/RaycastHit.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
+#include "game/GameSetup.h"
+#include "game/core/GameLayers.h"
 #include "game/gameplay/Enemy.h"
 #include "game/gameplay/FieldOfView.h"
 

@@ -60,7 +60,8 @@ int Validate(const std::vector<std::string>& args) {
               << (report.failures.size() == 1 ? " failure" : " failures") << "\n";
     if (report.assetsChecked == 0) {
         // A wrong folder must not pass as clean content.
-        std::cerr << "validate: nothing to check in '" << (path.empty() ? Resources::ContentRoot() : path) << "'\n";
+        std::cerr << "validate: nothing to check in '" << (path.empty() ? Resources::ContentRoot() : path)
+                  << "'\n";
         return 1;
     }
     return report.ok() ? 0 : 1;

@@ -18,9 +18,14 @@ std::unique_ptr<AutoplayBot> gBot;
 void TellStoreProblem() {
     const char* text = nullptr;
     switch (nb::PlayerPrefs::Problem()) {
-        case nb::PrefsStore::Problem::None: return;
-        case nb::PrefsStore::Problem::Damaged: text = "Some saved progress could not be read."; break;
-        case nb::PrefsStore::Problem::ReadOnly: text = "Progress cannot be saved on this device."; break;
+        case nb::PrefsStore::Problem::None:
+            return;
+        case nb::PrefsStore::Problem::Damaged:
+            text = "Some saved progress could not be read.";
+            break;
+        case nb::PrefsStore::Problem::ReadOnly:
+            text = "Progress cannot be saved on this device.";
+            break;
         case nb::PrefsStore::Problem::Unusable:
             text = "Saved progress could not be read, and progress cannot be saved.";
             break;
@@ -51,7 +56,8 @@ void GameMain::ChooseStartScene(nb::AppOptions& opts) {
 }
 
 bool GameMain::Install(nb::AppOptions& opts, std::string& error) {
-    if (opts.Has("--continue") && opts.Has("--levels")) return error = "give --levels or --continue, not both", false;
+    if (opts.Has("--continue") && opts.Has("--levels"))
+        return error = "give --levels or --continue, not both", false;
     if (opts.Has("--continue") && opts.dataDir.empty()) return error = "--continue needs --data-dir", false;
     // The bot writes its own starting save: the player's store is never its to change.
     if (opts.Has("--autoplay")) opts.memoryStore = true;
@@ -85,7 +91,8 @@ bool GameMain::Install(nb::AppOptions& opts, std::string& error) {
         } else if (status == 0) {
             // Errors logged after the bot's summary (while the game shut down) fail the run too.
             status = gBot->status();
-            if (status != 0) std::fputs(("autoplay: after the run: " + gBot->Summary() + "\n").c_str(), stdout);
+            if (status != 0)
+                std::fputs(("autoplay: after the run: " + gBot->Summary() + "\n").c_str(), stdout);
         }
         gBot.reset();
         return status;

@@ -10,8 +10,8 @@
 #include "engine/app/Application.h"
 #include "engine/prefs/DefaultDataDir.h"
 #include "engine/prefs/PrefsCommand.h"
-#include "game/GameSetup.h"
 #include "game/GameMain.h"
+#include "game/GameSetup.h"
 
 int main(int argc, char** argv) {
     try {

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# CI: sets up the machine, then
+# CI: sets up the machine, checks the C++ formatting (clang-format 14), then
 #   1. builds with gcc, ASan+UBSan, warnings as errors, and runs every test;
 #   2. builds with clang, TSan, warnings as errors (CI's clang build), and runs the tests
 #      labelled `threads`;
@@ -18,6 +18,11 @@ jobs=$(nproc)
 [ "$jobs" -lt 1 ] && jobs=1
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
 step() { echo "== $1 ($(date -u +%H:%M:%S))"; }
+
+if [[ "$skip" != *" format "* ]]; then
+    step "format check"
+    bash scripts/format-check.sh clang-format-14
+fi
 
 if [[ "$skip" != *" asan "* ]]; then
     step "gcc, ASan+UBSan: build and every test"

@@ -1,12 +1,12 @@
 #include "engine/app/AppOptions.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
-
-#include <unistd.h>
 
 #include "engine/device/Clock.h"
 
@@ -21,10 +21,10 @@ bool ToDouble(const std::string& s, double& out) {
     return errno == 0 && end && *end == '\0' && std::isfinite(out);
 }
 // The engine's own options: a registered option may not take one of these names.
-const char* const kEngineOptions[] = {"--headless", "--verbose",  "--date",      "--data-dir", "--content",
-                                      "--seed",     "--fixed-dt", "--seconds",   "--frames",   "--input",
-                                      "--dump-state", "--screenshot", "--at",    "--scene",    "--demo",
-                                      "--size",     "--fps",      "--safe-area", "--help",     "-h"};
+const char* const kEngineOptions[] = {
+    "--headless", "--verbose", "--date",  "--data-dir",   "--content",    "--seed", "--fixed-dt",
+    "--seconds",  "--frames",  "--input", "--dump-state", "--screenshot", "--at",   "--scene",
+    "--demo",     "--size",    "--fps",   "--safe-area",  "--help",       "-h"};
 
 struct Registry {
     std::vector<AppOptionDefinition> options;  // in registration order (the usage lists them so)
@@ -71,7 +71,8 @@ bool RegisterAppOption(const AppOptionDefinition& d, std::string* error) {
         if (had->valueName == d.valueName && had->goesWith == d.goesWith) return true;
         return fail("registered already with another meaning");
     }
-    if (!d.goesWith.empty() && !FindRegistered(d.goesWith)) return fail("'" + d.goesWith + "' is not registered");
+    if (!d.goesWith.empty() && !FindRegistered(d.goesWith))
+        return fail("'" + d.goesWith + "' is not registered");
     Registered().options.push_back(d);
     return true;
 }
@@ -82,11 +83,12 @@ void RegisterAppCommandUsage(const std::string& line) {
 }
 
 std::string AppUsage() {
-    std::string usage = "usage: nightblade [--headless] [--data-dir DIR] [--seed N] [--fixed-dt S]\n"
-                        "                  [--seconds S | --frames N] [--input FILE] [--dump-state FILE]\n"
-                        "                  [--screenshot FILE --at SECONDS] [--size WxH] [--content DIR]\n"
-                        "                  [--demo render|ui] [--fps N] [--safe-area LEFT,TOP,RIGHT,BOTTOM]\n"
-                        "                  [--date YYYY-MM-DD] [--scene NAME] [--verbose]\n";
+    std::string usage =
+        "usage: nightblade [--headless] [--data-dir DIR] [--seed N] [--fixed-dt S]\n"
+        "                  [--seconds S | --frames N] [--input FILE] [--dump-state FILE]\n"
+        "                  [--screenshot FILE --at SECONDS] [--size WxH] [--content DIR]\n"
+        "                  [--demo render|ui] [--fps N] [--safe-area LEFT,TOP,RIGHT,BOTTOM]\n"
+        "                  [--date YYYY-MM-DD] [--scene NAME] [--verbose]\n";
     std::string line;
     for (const AppOptionDefinition& d : Registered().options) {
         std::string item = "[" + d.name + (d.valueName.empty() ? "" : " " + d.valueName) + "]";
@@ -133,7 +135,8 @@ bool ParseAppOptions(const std::vector<std::string>& args, AppOptions& o, std::s
         } else if (a == "--seed") {
             int64_t s;
             if (!value(v)) return false;
-            if (!ToInt(v, s) || s < 0) return error = "--seed needs a whole number of zero or more, not '" + v + "'", false;
+            if (!ToInt(v, s) || s < 0)
+                return error = "--seed needs a whole number of zero or more, not '" + v + "'", false;
             o.seed = static_cast<uint64_t>(s);
             o.seedSet = true;
         } else if (a == "--fixed-dt") {
@@ -144,7 +147,8 @@ bool ParseAppOptions(const std::vector<std::string>& args, AppOptions& o, std::s
         } else if (a == "--seconds") {
             if (!value(v)) return false;
             if (!ToDouble(v, o.seconds) || o.seconds < 0 || o.seconds > kMaxSeconds)
-                return error = "--seconds needs a number of seconds from 0 to 1000000, not '" + v + "'", false;
+                return error = "--seconds needs a number of seconds from 0 to 1000000, not '" + v + "'",
+                       false;
             hasSeconds = true;
         } else if (a == "--frames") {
             if (!value(v)) return false;
@@ -157,7 +161,8 @@ bool ParseAppOptions(const std::vector<std::string>& args, AppOptions& o, std::s
         } else if (a == "--dump-state") {
             if (!value(o.dumpState)) return false;
             if (!CanCreateFile(o.dumpState))
-                return error = "--dump-state needs a file in an existing folder, not '" + o.dumpState + "'", false;
+                return error = "--dump-state needs a file in an existing folder, not '" + o.dumpState + "'",
+                       false;
         } else if (a == "--screenshot") {
             if (!value(o.screenshot)) return false;
         } else if (a == "--at") {
@@ -204,7 +209,8 @@ bool ParseAppOptions(const std::vector<std::string>& args, AppOptions& o, std::s
                 start = comma + 1;
             }
             if (!ok)
-                return error = "--safe-area needs LEFT,TOP,RIGHT,BOTTOM insets in pixels, not '" + v + "'", false;
+                return error = "--safe-area needs LEFT,TOP,RIGHT,BOTTOM insets in pixels, not '" + v + "'",
+                       false;
             for (int k = 0; k < 4; ++k) o.safeArea[k] = static_cast<int>(n[k]);
             o.safeAreaSet = true;
         } else if (a == "--help" || a == "-h") {

@@ -17,29 +17,29 @@ inline constexpr int64_t kMaxFrames = 100'000'000;
 
 struct AppOptions {
     bool headless = false;
-    std::string dataDir;          // empty: the platform's data folder
+    std::string dataDir;  // empty: the platform's data folder
     uint64_t seed = 0;
     bool seedSet = false;
-    double fixedDt = 0;           // seconds per frame; 0: real time (headless defaults to 1/60)
-    double seconds = -1;          // stop after this much unscaled time
-    int64_t frames = -1;          // stop after this many frames
+    double fixedDt = 0;   // seconds per frame; 0: real time (headless defaults to 1/60)
+    double seconds = -1;  // stop after this much unscaled time
+    int64_t frames = -1;  // stop after this many frames
     std::string inputFile;
     std::string dumpState;
     std::string screenshot;
     double screenshotAt = 0;
-    std::string scene;            // the scene to start in; the game chooses one when --scene is not given
-    bool sceneSet = false;        // --scene given: the program keeps it instead of choosing its own
-    std::string demo;             // a built-in test scene instead of the game ("render", "ui")
+    std::string scene;      // the scene to start in; the game chooses one when --scene is not given
+    bool sceneSet = false;  // --scene given: the program keeps it instead of choosing its own
+    std::string demo;       // a built-in test scene instead of the game ("render", "ui")
     int width = 540, height = 960;
     std::string contentDir;
     // The run keeps its progress in a store in memory unless dataDir names a folder (set by
     // the game for runs that must never touch the player's own store).
     bool memoryStore = false;
     bool verbose = false;
-    double fps = 0;               // windowed frame-rate cap; 0: the display's rate, 60 without vsync
+    double fps = 0;                  // windowed frame-rate cap; 0: the display's rate, 60 without vsync
     int safeArea[4] = {0, 0, 0, 0};  // insets in pixels: left, top, right, bottom (--safe-area)
     bool safeAreaSet = false;
-    std::string date;             // "YYYY-MM-DD": the local date the game believes it is; empty: the device's
+    std::string date;  // "YYYY-MM-DD": the local date the game believes it is; empty: the device's
     // Registered options that were given, by name ("--rooms" -> "1-3"; a flag's value is empty).
     std::map<std::string, std::string> registered;
 

@@ -54,7 +54,9 @@ bool WriteDump(const std::string& path) {
 // signal ends the process at once.
 volatile std::sig_atomic_t gStopSignal = 0;
 
-void OnStopSignal(int signo) { gStopSignal = signo; }
+void OnStopSignal(int signo) {
+    gStopSignal = signo;
+}
 
 void InstallStopHandlers() {
     gStopSignal = 0;
@@ -72,15 +74,25 @@ void RestoreStopHandlers() {
 }
 }  // namespace
 
-void Application::SetGameSetup(Setup fn) { gSetup = std::move(fn); }
-void Application::SetGameShutdown(std::function<int(int)> fn) { gShutdown = std::move(fn); }
+void Application::SetGameSetup(Setup fn) {
+    gSetup = std::move(fn);
+}
+void Application::SetGameShutdown(std::function<int(int)> fn) {
+    gShutdown = std::move(fn);
+}
 void Application::Quit(int status) {
     gQuit = true;
     gStatus = status;
 }
-const AppOptions& Application::options() { return gOptions; }
-InputScript& Application::input() { return gScript; }
-double Application::runTime() { return gRunTime; }
+const AppOptions& Application::options() {
+    return gOptions;
+}
+InputScript& Application::input() {
+    return gScript;
+}
+double Application::runTime() {
+    return gRunTime;
+}
 
 int Application::Run(const AppOptions& opts) {
     gOptions = opts;
@@ -102,14 +114,17 @@ int Application::Run(const AppOptions& opts) {
     // Headless runs are deterministic: a fixed step and a seed. Windowed runs follow the clock.
     bool fixed = opts.headless || opts.fixedDt > 0;
     double dt = opts.fixedDt > 0 ? opts.fixedDt : 1.0 / 60.0;
-    uint64_t seed = opts.seedSet ? opts.seed
-                                 : (opts.headless ? 1 : static_cast<uint64_t>(
-                                                            std::chrono::steady_clock::now().time_since_epoch().count()));
+    uint64_t seed =
+        opts.seedSet
+            ? opts.seed
+            : (opts.headless
+                   ? 1
+                   : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
     Random::InitState(seed);
     LocalDate date;
     std::string dateError;
     Clock::SetDate(!opts.date.empty() && Clock::ParseDate(opts.date, date, dateError) ? std::optional(date)
-                                                                                    : std::nullopt);
+                                                                                      : std::nullopt);
 
     if (!opts.inputFile.empty()) {
         std::string err;
@@ -136,12 +151,9 @@ int Application::Run(const AppOptions& opts) {
 
     StateDump::AddReporter("engine", [] {
         World& w = World::Get();
-        return Json{{"frameCount", Time::frameCount},
-                    {"time", Time::time},
-                    {"unscaledTime", Time::unscaledTime},
-                    {"scene", w.sceneName()},
-                    {"liveObjects", w.liveObjectCount()},
-                    {"seed", Random::seed()},
+        return Json{{"frameCount", Time::frameCount},     {"time", Time::time},
+                    {"unscaledTime", Time::unscaledTime}, {"scene", w.sceneName()},
+                    {"liveObjects", w.liveObjectCount()}, {"seed", Random::seed()},
                     {"errors", Debug::ErrorCount()}};
     });
 
@@ -235,7 +247,8 @@ int Application::Run(const AppOptions& opts) {
     // Progress that could not be kept fails the run, so scripts and launchers see it.
     PrefsStore::Problem problem = PlayerPrefs::Problem();
     bool kept = PlayerPrefs::Close();
-    if (status == 0 && (!kept || problem == PrefsStore::Problem::Unusable || problem == PrefsStore::Problem::ReadOnly)) {
+    if (status == 0 &&
+        (!kept || problem == PrefsStore::Problem::Unusable || problem == PrefsStore::Problem::ReadOnly)) {
         std::fprintf(stderr, "nightblade: progress of this run could not be saved\n");
         status = kExitNotSaved;
     }

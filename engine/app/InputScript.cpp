@@ -25,7 +25,9 @@ bool ReadPair(const Json& j, Vector2& out) {
 void InputScript::SetWorldToScreen(std::function<std::optional<Vector2>(Vector2)> fn) {
     gWorldToScreen = std::move(fn);
 }
-void InputScript::SetClickHandler(std::function<bool(const std::string&)> fn) { gClick = std::move(fn); }
+void InputScript::SetClickHandler(std::function<bool(const std::string&)> fn) {
+    gClick = std::move(fn);
+}
 
 bool InputScript::Parse(const std::string& text, std::string& error) {
     std::istringstream in(text);
@@ -55,7 +57,8 @@ bool InputScript::Parse(const std::string& text, std::string& error) {
         e.line = n;
         int kinds = j.contains("pointer") + j.contains("finger") + j.contains("key") + j.contains("click") +
                     j.contains("text");
-        if (kinds != 1) return bad("needs exactly one of \"pointer\", \"finger\", \"key\", \"click\", \"text\"");
+        if (kinds != 1)
+            return bad("needs exactly one of \"pointer\", \"finger\", \"key\", \"click\", \"text\"");
         for (auto& [k, v] : j.items())
             if (k != "t" && k != "pointer" && k != "finger" && k != "id" && k != "key" && k != "click" &&
                 k != "text" && k != "screen" && k != "world")
@@ -66,22 +69,29 @@ bool InputScript::Parse(const std::string& text, std::string& error) {
             const char* field = finger ? "finger" : "pointer";
             std::string p = j[field].is_string() ? j[field].get<std::string>() : "";
             using K = InputEvent::Kind;
-            if (p == "down") e.kind = finger ? K::FingerDown : K::PointerDown;
-            else if (p == "move") e.kind = finger ? K::FingerMove : K::PointerMove;
-            else if (p == "up") e.kind = finger ? K::FingerUp : K::PointerUp;
-            else if (p == "cancel" && finger) e.kind = K::FingerCancel;
-            else if (finger) return bad("\"finger\" must be \"down\", \"move\", \"up\" or \"cancel\"");
-            else return bad("\"pointer\" must be \"down\", \"move\" or \"up\"");
+            if (p == "down")
+                e.kind = finger ? K::FingerDown : K::PointerDown;
+            else if (p == "move")
+                e.kind = finger ? K::FingerMove : K::PointerMove;
+            else if (p == "up")
+                e.kind = finger ? K::FingerUp : K::PointerUp;
+            else if (p == "cancel" && finger)
+                e.kind = K::FingerCancel;
+            else if (finger)
+                return bad("\"finger\" must be \"down\", \"move\", \"up\" or \"cancel\"");
+            else
+                return bad("\"pointer\" must be \"down\", \"move\" or \"up\"");
             if (finger && j.contains("id")) {
                 if (!j["id"].is_number_integer()) return bad("\"id\" must be a whole number");
                 e.finger = j["id"].get<int64_t>();
             }
             bool hasScreen = j.contains("screen"), hasWorld = j.contains("world");
             if (hasScreen && hasWorld) return bad("give \"screen\" or \"world\", not both");
-            bool needsPoint = e.kind == K::PointerDown || e.kind == K::PointerMove || e.kind == K::FingerDown ||
-                              e.kind == K::FingerMove;
+            bool needsPoint = e.kind == K::PointerDown || e.kind == K::PointerMove ||
+                              e.kind == K::FingerDown || e.kind == K::FingerMove;
             if (needsPoint && !hasScreen && !hasWorld)
-                return bad(std::string("a ") + field + " " + p + " needs \"screen\":[x,y] or \"world\":[x,z]");
+                return bad(std::string("a ") + field + " " + p +
+                           " needs \"screen\":[x,y] or \"world\":[x,z]");
             if (hasScreen && !ReadPair(j["screen"], e.position)) return bad("\"screen\" must be [x, y]");
             if (hasWorld && !ReadPair(j["world"], e.position)) return bad("\"world\" must be [x, z]");
             e.world = hasWorld;
@@ -103,7 +113,8 @@ bool InputScript::Parse(const std::string& text, std::string& error) {
         }
         parsed.push_back(std::move(e));
     }
-    std::stable_sort(parsed.begin(), parsed.end(), [](const InputEvent& a, const InputEvent& b) { return a.t < b.t; });
+    std::stable_sort(parsed.begin(), parsed.end(),
+                     [](const InputEvent& a, const InputEvent& b) { return a.t < b.t; });
     events_ = std::move(parsed);
     next_ = 0;
     return true;
@@ -153,20 +164,34 @@ void InputScript::Apply(double t) {
             screen = *s;
         }
         switch (e.kind) {
-            case InputEvent::Kind::PointerDown: Input::SetPointer(true, screen); break;
-            case InputEvent::Kind::PointerMove: Input::MovePointer(screen); break;
-            case InputEvent::Kind::PointerUp: Input::SetPointer(false, Input::mousePosition()); break;
-            case InputEvent::Kind::FingerDown: Touch::FingerDown(e.finger, screen); break;
-            case InputEvent::Kind::FingerMove: Touch::FingerMove(e.finger, screen); break;
+            case InputEvent::Kind::PointerDown:
+                Input::SetPointer(true, screen);
+                break;
+            case InputEvent::Kind::PointerMove:
+                Input::MovePointer(screen);
+                break;
+            case InputEvent::Kind::PointerUp:
+                Input::SetPointer(false, Input::mousePosition());
+                break;
+            case InputEvent::Kind::FingerDown:
+                Touch::FingerDown(e.finger, screen);
+                break;
+            case InputEvent::Kind::FingerMove:
+                Touch::FingerMove(e.finger, screen);
+                break;
             case InputEvent::Kind::FingerUp:
                 Touch::FingerUp(e.finger, e.positioned ? screen : Input::mousePosition());
                 break;
-            case InputEvent::Kind::FingerCancel: Touch::FingerCancel(e.finger); break;
+            case InputEvent::Kind::FingerCancel:
+                Touch::FingerCancel(e.finger);
+                break;
             case InputEvent::Kind::Key:
                 Input::PressKey(e.key);
                 toRelease_.push_back(e.key);
                 break;
-            case InputEvent::Kind::Text: Input::TypeText(e.text); break;
+            case InputEvent::Kind::Text:
+                Input::TypeText(e.text);
+                break;
             case InputEvent::Kind::Click:
                 if (!gClick || !gClick(e.text)) {
                     ++failedClicks_;

@@ -25,15 +25,26 @@
 namespace nb {
 
 struct InputEvent {
-    enum class Kind { PointerDown, PointerMove, PointerUp, Key, Click, Text, FingerDown, FingerMove, FingerUp, FingerCancel };
+    enum class Kind {
+        PointerDown,
+        PointerMove,
+        PointerUp,
+        Key,
+        Click,
+        Text,
+        FingerDown,
+        FingerMove,
+        FingerUp,
+        FingerCancel
+    };
     double t = 0;
     Kind kind = Kind::PointerDown;
-    bool world = false;   // position is a floor point (x, z) rather than screen pixels
+    bool world = false;  // position is a floor point (x, z) rather than screen pixels
     Vector2 position;
     KeyCode key = KeyCode::None;
-    std::string text;     // element path for Click, typed text for Text
+    std::string text;         // element path for Click, typed text for Text
     bool positioned = false;  // the line gave "screen" or "world"
-    int64_t finger = 0;   // which finger, for the Finger kinds
+    int64_t finger = 0;       // which finger, for the Finger kinds
     int line = 0;
 };
 

@@ -5,18 +5,18 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <thread>
 #include <filesystem>
 #include <optional>
+#include <thread>
 
 #include "engine/app/AppLifecycle.h"
 #include "engine/app/InputScript.h"
+#include "engine/assets/Prefab.h"
+#include "engine/assets/Resources.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
 #include "engine/core/Screen.h"
 #include "engine/device/DeviceSettings.h"
-#include "engine/services/ServiceSettings.h"
-#include "engine/services/ServiceWorker.h"
 #include "engine/device/ScreenSleep.h"
 #include "engine/device/SleepTimeout.h"
 #include "engine/input/Input.h"
@@ -28,8 +28,8 @@
 #include "engine/render/Texture.h"
 #include "engine/render/Window.h"
 #include "engine/scene/World.h"
-#include "engine/assets/Prefab.h"
-#include "engine/assets/Resources.h"
+#include "engine/services/ServiceSettings.h"
+#include "engine/services/ServiceWorker.h"
 #include "engine/ui/AdOverlay.h"
 #include "engine/ui/UIQuery.h"
 #include "engine/ui/UISystem.h"
@@ -43,16 +43,26 @@ std::string gPendingShot;
 
 KeyCode MapKey(SDL_Keycode k) {
     switch (k) {
-        case SDLK_SPACE: return KeyCode::Space;
-        case SDLK_s: return KeyCode::S;
-        case SDLK_c: return KeyCode::C;
-        case SDLK_ESCAPE: return KeyCode::Escape;
-        case SDLK_RETURN: return KeyCode::Return;
-        case SDLK_BACKSPACE: return KeyCode::Backspace;
-        case SDLK_BACKQUOTE: return KeyCode::BackQuote;
-        case SDLK_TAB: return KeyCode::Tab;
-        case SDLK_F1: return KeyCode::F1;
-        default: return KeyCode::None;
+        case SDLK_SPACE:
+            return KeyCode::Space;
+        case SDLK_s:
+            return KeyCode::S;
+        case SDLK_c:
+            return KeyCode::C;
+        case SDLK_ESCAPE:
+            return KeyCode::Escape;
+        case SDLK_RETURN:
+            return KeyCode::Return;
+        case SDLK_BACKSPACE:
+            return KeyCode::Backspace;
+        case SDLK_BACKQUOTE:
+            return KeyCode::BackQuote;
+        case SDLK_TAB:
+            return KeyCode::Tab;
+        case SDLK_F1:
+            return KeyCode::F1;
+        default:
+            return KeyCode::None;
     }
 }
 
@@ -64,12 +74,18 @@ Vector2 FingerToScreen(float x, float y) {
 // The lifecycle notice an SDL event type carries, if it is one.
 std::optional<AppEvent> LifecycleEvent(Uint32 type) {
     switch (type) {
-        case SDL_APP_WILLENTERBACKGROUND: return AppEvent::WillEnterBackground;
-        case SDL_APP_DIDENTERBACKGROUND: return AppEvent::DidEnterBackground;
-        case SDL_APP_WILLENTERFOREGROUND: return AppEvent::WillEnterForeground;
-        case SDL_APP_DIDENTERFOREGROUND: return AppEvent::DidEnterForeground;
-        case SDL_APP_LOWMEMORY: return AppEvent::LowMemory;
-        default: return std::nullopt;
+        case SDL_APP_WILLENTERBACKGROUND:
+            return AppEvent::WillEnterBackground;
+        case SDL_APP_DIDENTERBACKGROUND:
+            return AppEvent::DidEnterBackground;
+        case SDL_APP_WILLENTERFOREGROUND:
+            return AppEvent::WillEnterForeground;
+        case SDL_APP_DIDENTERFOREGROUND:
+            return AppEvent::DidEnterForeground;
+        case SDL_APP_LOWMEMORY:
+            return AppEvent::LowMemory;
+        default:
+            return std::nullopt;
     }
 }
 
@@ -133,7 +149,7 @@ bool Platform::Init(const AppOptions& opts, std::string& error) {
         gMainThread = SDL_ThreadID();
         SDL_AddEventWatch(LifecycleWatch, nullptr);
     } else {
-        Screen::width = opts.width * 2;   // a phone-sized surface for layout in headless runs
+        Screen::width = opts.width * 2;  // a phone-sized surface for layout in headless runs
         Screen::height = opts.height * 2;
         if (!Renderer::Init(true, &error)) return false;
         Texture::SetDecodePixels(false);  // nothing is drawn

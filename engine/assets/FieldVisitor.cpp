@@ -5,7 +5,6 @@
 #include <limits>
 
 #include "engine/core/Log.h"
-
 #include "engine/scene/Component.h"
 #include "engine/scene/GameObject.h"
 
@@ -18,7 +17,9 @@ FieldVisitor::UnknownFieldHandler& UnknownHandler() {
 }
 }  // namespace
 
-void FieldVisitor::SetUnknownFieldHandler(UnknownFieldHandler handler) { UnknownHandler() = std::move(handler); }
+void FieldVisitor::SetUnknownFieldHandler(UnknownFieldHandler handler) {
+    UnknownHandler() = std::move(handler);
+}
 
 void FieldVisitor::ReportUnread(std::initializer_list<const char*> known) const {
     if (!reading() || !node_.is_object()) return;
@@ -47,7 +48,8 @@ std::vector<float> FieldVisitor::Floats(const Json& j, size_t n, const std::stri
                         (j.is_array() ? " of " + std::to_string(j.size()) : std::string()));
     std::vector<float> out(n);
     for (size_t i = 0; i < n; ++i) {
-        if (!j[i].is_number()) Fail(where + "/" + std::to_string(i), "expected a number, found " + TypeOf(j[i]));
+        if (!j[i].is_number())
+            Fail(where + "/" + std::to_string(i), "expected a number, found " + TypeOf(j[i]));
         out[i] = FloatIn(j[i], where + "/" + std::to_string(i));
     }
     return out;
@@ -57,12 +59,14 @@ void FieldVisitor::ReadColor(const Json& j, Color& c, const std::string& where) 
     if (j.is_string()) {
         std::string s = j.get<std::string>();
         std::string hex = s[0] == '#' ? s.substr(1) : s;
-        bool ok = (hex.size() == 6 || hex.size() == 8) && hex.find_first_not_of("0123456789abcdefABCDEF") == std::string::npos;
+        bool ok = (hex.size() == 6 || hex.size() == 8) &&
+                  hex.find_first_not_of("0123456789abcdefABCDEF") == std::string::npos;
         if (!ok) Fail(where, "expected a colour \"#RRGGBB\" or \"#RRGGBBAA\", found \"" + s + "\"");
         c = Color::FromHex(s.c_str());
         return;
     }
-    if (!j.is_array() || (j.size() != 3 && j.size() != 4)) Fail(where, "expected a colour [r, g, b, a], found " + TypeOf(j));
+    if (!j.is_array() || (j.size() != 3 && j.size() != 4))
+        Fail(where, "expected a colour [r, g, b, a], found " + TypeOf(j));
     float v[4] = {1, 1, 1, 1};
     for (size_t i = 0; i < j.size(); ++i) {
         if (!j[i].is_number()) Fail(where + "/" + std::to_string(i), "expected a number");
@@ -82,8 +86,10 @@ GameObject* FieldVisitor::ResolveObjectRef(const Json& j, const std::string& whe
     const std::string on = objectPath_.empty() ? std::string() : " (on object '" + objectPath_ + "')";
     if (ref[0] == '$') {
         if (!ctx_->AllowsLiveRefs())
-            Fail(where, "'" + ref + "' names a live object by instance id, which only a copy of live objects may do; " +
-                            "refer to an object of this file as \"#id\"" + on);
+            Fail(where,
+                 "'" + ref +
+                     "' names a live object by instance id, which only a copy of live objects may do; " +
+                     "refer to an object of this file as \"#id\"" + on);
         bool digits = ref.size() > 1 && ref.find_first_not_of("0123456789", 1) == std::string::npos;
         GameObject* go = digits ? ctx_->ResolveObject(ref) : nullptr;
         if (!go) Fail(where, "no live object with instance id '" + ref.substr(1) + "'" + on);

@@ -53,7 +53,9 @@ public:
 };
 
 template <class T>
-concept HasFields = requires(T& t, class FieldVisitor& v) { t.Fields(v); };
+concept HasFields = requires(T& t, class FieldVisitor& v) {
+    t.Fields(v);
+};
 
 class FieldVisitor {
 public:
@@ -87,7 +89,8 @@ public:
     void ReportUnread(std::initializer_list<const char*> known = {}) const;
     // Receives (file, location of the object, field name). The default logs a warning;
     // `nightblade validate` turns each into a failure. Pass an empty function for the default.
-    using UnknownFieldHandler = std::function<void(const std::string&, const std::string&, const std::string&)>;
+    using UnknownFieldHandler =
+        std::function<void(const std::string&, const std::string&, const std::string&)>;
     static void SetUnknownFieldHandler(UnknownFieldHandler handler);
 
     [[noreturn]] void Fail(const std::string& where, const std::string& problem) const {
@@ -104,12 +107,15 @@ public:
             fits = j.get<unsigned long long>() <= static_cast<unsigned long long>(L::max());
         } else if (j.is_number_integer()) {
             long long n = j.get<long long>();
-            fits = std::is_signed_v<T> ? n >= static_cast<long long>(L::min()) &&
-                                             (sizeof(T) >= sizeof(long long) || n <= static_cast<long long>(L::max()))
-                                       : n >= 0 && static_cast<unsigned long long>(n) <= static_cast<unsigned long long>(L::max());
+            fits = std::is_signed_v<T>
+                       ? n >= static_cast<long long>(L::min()) &&
+                             (sizeof(T) >= sizeof(long long) || n <= static_cast<long long>(L::max()))
+                       : n >= 0 &&
+                             static_cast<unsigned long long>(n) <= static_cast<unsigned long long>(L::max());
         } else {
             double d = j.get<double>();
-            fits = std::isfinite(d) && d >= static_cast<double>(L::min()) && d <= static_cast<double>(L::max());
+            fits =
+                std::isfinite(d) && d >= static_cast<double>(L::min()) && d <= static_cast<double>(L::max());
         }
         if (!fits) Fail(where, "number " + j.dump() + " is out of range");
         if (j.is_number_unsigned()) return static_cast<T>(j.get<unsigned long long>());
@@ -121,10 +127,14 @@ public:
     template <class T>
     void Read(const Json& j, T& v, const std::string& where) {
         if constexpr (std::is_same_v<T, bool>) {
-            if (j.is_boolean()) v = j.get<bool>();
-            else if (j.is_number_unsigned()) v = j.get<unsigned long long>() != 0;
-            else if (j.is_number_integer()) v = j.get<long long>() != 0;
-            else Fail(where, "expected a bool, found " + TypeOf(j));
+            if (j.is_boolean())
+                v = j.get<bool>();
+            else if (j.is_number_unsigned())
+                v = j.get<unsigned long long>() != 0;
+            else if (j.is_number_integer())
+                v = j.get<long long>() != 0;
+            else
+                Fail(where, "expected a bool, found " + TypeOf(j));
         } else if constexpr (std::is_enum_v<T>) {
             if (!j.is_number_integer()) Fail(where, "expected an integer (enum), found " + TypeOf(j));
             v = static_cast<T>(InRange<int>(j, where));
@@ -215,12 +225,18 @@ public:
     static std::string TypeOf(const Json& j) { return j.type_name(); }
 
 private:
-    template <class T> struct IsRef : std::false_type {};
-    template <class T> struct IsRef<Ref<T>> : std::true_type {};
-    template <class T> struct IsAssetRef : std::false_type {};
-    template <class T> struct IsAssetRef<AssetRef<T>> : std::true_type {};
-    template <class T> struct IsVector : std::false_type {};
-    template <class T, class A> struct IsVector<std::vector<T, A>> : std::true_type {};
+    template <class T>
+    struct IsRef : std::false_type {};
+    template <class T>
+    struct IsRef<Ref<T>> : std::true_type {};
+    template <class T>
+    struct IsAssetRef : std::false_type {};
+    template <class T>
+    struct IsAssetRef<AssetRef<T>> : std::true_type {};
+    template <class T>
+    struct IsVector : std::false_type {};
+    template <class T, class A>
+    struct IsVector<std::vector<T, A>> : std::true_type {};
 
     std::vector<float> Floats(const Json& j, size_t n, const std::string& where) const;
     // A JSON number as a float, refused when it is beyond a float's range.

@@ -26,7 +26,8 @@ namespace {
 // Object ids of one prefab file, plus the live objects a clone may point at.
 class TreeContext : public FieldContext {
 public:
-    explicit TreeContext(std::string file, bool liveRefs = false) : file_(std::move(file)), liveRefs_(liveRefs) {}
+    explicit TreeContext(std::string file, bool liveRefs = false)
+        : file_(std::move(file)), liveRefs_(liveRefs) {}
     GameObject* ResolveObject(const std::string& ref) override {
         if (ref.empty()) return nullptr;
         if (ref[0] == '#') {
@@ -136,7 +137,8 @@ struct Builder {
             go = Build(*pj, parent, contexts.back().get(), "");
             ApplyHeader(n, go, ctx, where);
             if (auto oit = n.find("overrides"); oit != n.end()) {
-                if (!oit->is_object()) Fail(ctx, where + "/overrides", "expected an object of component types");
+                if (!oit->is_object())
+                    Fail(ctx, where + "/overrides", "expected an object of component types");
                 for (auto& [key, f] : oit->items()) {
                     // "Type" names a component of the instance root; "Child/Path/Type" one of a
                     // descendant (a guard's cone on its "Cone" child, say).
@@ -145,13 +147,16 @@ struct Builder {
                     if (auto slash = key.rfind('/'); slash != std::string::npos) {
                         type = key.substr(slash + 1);
                         Transform* t = go->transform()->Find(key.substr(0, slash));
-                        if (!t) Fail(ctx, where + "/overrides/" + key, "the prefab has no child '" + key.substr(0, slash) + "'");
+                        if (!t)
+                            Fail(ctx, where + "/overrides/" + key,
+                                 "the prefab has no child '" + key.substr(0, slash) + "'");
                         owner = t->gameObject();
                     }
                     Component* target = nullptr;
                     for (auto& c : owner->components())
                         if (type == c->TypeName()) target = c.get();
-                    if (!target) Fail(ctx, where + "/overrides/" + key, "the prefab has no component '" + key + "'");
+                    if (!target)
+                        Fail(ctx, where + "/overrides/" + key, "the prefab has no component '" + key + "'");
                     fields.push_back({target, f, ctx, where + "/overrides/" + key});
                 }
             }
@@ -196,7 +201,9 @@ struct Builder {
             v.ReportUnread({"type", "enabled"});
             if (auto it = p.node.find("enabled"); it != p.node.end()) {
                 auto* bh = dynamic_cast<Behaviour*>(p.component);
-                if (!it->is_boolean() || !bh) throw AssetError(p.ctx->file(), p.location + "/enabled", "expected a bool on a behaviour");
+                if (!it->is_boolean() || !bh)
+                    throw AssetError(p.ctx->file(), p.location + "/enabled",
+                                     "expected a bool on a behaviour");
                 bh->SetEnabled(it->get<bool>());
             }
         }
@@ -294,7 +301,8 @@ Json WriteNode(const GameObject* go, TreeContext& ctx) {
     return n;
 }
 
-GameObject* CloneLive(const GameObject* original, Transform* parent, const Vector3* pos, const Quaternion* rot) {
+GameObject* CloneLive(const GameObject* original, Transform* parent, const Vector3* pos,
+                      const Quaternion* rot) {
     if (!original) return nullptr;
     auto ctx = std::make_unique<TreeContext>("<clone of '" + original->name + "'>", true);
     AssignIds(original, *ctx);
@@ -322,7 +330,8 @@ GameObject* Instantiate(const GameObject* original, Transform* parent) {
     return CloneLive(original, parent, nullptr, nullptr);
 }
 
-GameObject* Instantiate(const GameObject* original, Vector3 position, Quaternion rotation, Transform* parent) {
+GameObject* Instantiate(const GameObject* original, Vector3 position, Quaternion rotation,
+                        Transform* parent) {
     return CloneLive(original, parent, &position, &rotation);
 }
 
@@ -330,7 +339,8 @@ bool LoadSceneFromContent(const std::string& name) {
     std::string path = "scenes/" + name;
     auto j = Resources::LoadJson(path);
     if (!j) {
-        Debug::LogError("Scene '" + name + "' couldn't be loaded: " + Resources::FilePath(path) + " is missing or malformed.");
+        Debug::LogError("Scene '" + name + "' couldn't be loaded: " + Resources::FilePath(path) +
+                        " is missing or malformed.");
         return false;
     }
     if (!j->is_object() || !j->contains("objects") || !(*j)["objects"].is_array()) {

@@ -1,13 +1,12 @@
 #include "engine/assets/Resources.h"
 
-#include "engine/assets/ContentFiles.h"
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <vector>
 
+#include "engine/assets/ContentFiles.h"
 #include "engine/assets/Prefab.h"
 #include "engine/core/Log.h"
 
@@ -106,7 +105,9 @@ bool Resources::Exists(const std::string& path, const std::string& ext) {
     return ContentFiles::Exists(FilePath(path, ext));
 }
 
-void Resources::LogAssetError(const std::string& msg) { Debug::LogError(msg); }
+void Resources::LogAssetError(const std::string& msg) {
+    Debug::LogError(msg);
+}
 
 std::shared_ptr<const Json> Resources::LoadJson(const std::string& path) {
     auto v = LoadErased(typeid(Json), path, [](const std::string& p) -> std::shared_ptr<void> {

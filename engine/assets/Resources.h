@@ -8,8 +8,8 @@
 #include <memory>
 #include <mutex>
 #include <string>
-#include <vector>
 #include <typeindex>
+#include <vector>
 
 #include "engine/assets/FieldVisitor.h"
 #include "engine/assets/Json.h"
@@ -54,7 +54,8 @@ public:
     // Modules register how their asset types load (sprites, clips, fonts).
     template <class T>
     static void RegisterLoader(std::function<std::shared_ptr<T>(const std::string&)> fn) {
-        RegisterErased(typeid(T), [fn](const std::string& p) { return std::static_pointer_cast<void>(fn(p)); });
+        RegisterErased(typeid(T),
+                       [fn](const std::string& p) { return std::static_pointer_cast<void>(fn(p)); });
     }
     static std::shared_ptr<void> LoadErased(const std::type_info& type, const std::string& path,
                                             std::shared_ptr<void> (*fallback)(const std::string&) = nullptr);

@@ -1,13 +1,12 @@
 #include "engine/audio/AudioClip.h"
 
+#include <SDL.h>
+#include <SDL_mixer.h>
+
 #include <limits>
 #include <optional>
 
 #include "engine/assets/ContentFiles.h"
-
-#include <SDL.h>
-#include <SDL_mixer.h>
-
 #include "engine/assets/Resources.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
@@ -70,7 +69,8 @@ std::shared_ptr<AudioClip> AudioClip::LoadFromResources(const std::string& path)
             Debug::LogError("Audio clip '" + file + "' could not be decoded: " + SDL_GetError());
             return nullptr;
         }
-        double bytesPerSecond = double(format.freq) * format.channels * (SDL_AUDIO_BITSIZE(format.format) / 8);
+        double bytesPerSecond =
+            double(format.freq) * format.channels * (SDL_AUDIO_BITSIZE(format.format) / 8);
         clip->length_ = bytesPerSecond > 0 ? float(len / bytesPerSecond) : 0.0f;
         SDL_FreeWAV(buf);
     }

@@ -101,8 +101,9 @@ void Hook() {
     if (s.hooked) return;
     s.hooked = true;
     // The mixer outlives any one world: its system stays through World::Reset.
-    World::Get().AddSystem(Phase::Input, SystemOrder::kAudio, "audio", [] { AudioSystem::Update(Time::unscaledDeltaTime); },
-                           SystemLife::Service);
+    World::Get().AddSystem(
+        Phase::Input, SystemOrder::kAudio, "audio", [] { AudioSystem::Update(Time::unscaledDeltaTime); },
+        SystemLife::Service);
     World::Get().AddResetHook([] {
         RemoveVoices([](const Voice&) { return true; });
         AudioListener::pause = false;

@@ -39,18 +39,24 @@ thread_local bool tInListener = false;
 
 const char* LogTypeName(LogType t) {
     switch (t) {
-        case LogType::Log: return "Log";
-        case LogType::Warning: return "Warning";
-        case LogType::Error: return "Error";
-        case LogType::Assert: return "Assert";
-        case LogType::Exception: return "Exception";
+        case LogType::Log:
+            return "Log";
+        case LogType::Warning:
+            return "Warning";
+        case LogType::Error:
+            return "Error";
+        case LogType::Assert:
+            return "Assert";
+        case LogType::Exception:
+            return "Exception";
     }
     return "Log";
 }
 
 std::string Demangle(const char* mangled) {
     int status = 0;
-    std::unique_ptr<char, void (*)(void*)> out(abi::__cxa_demangle(mangled, nullptr, nullptr, &status), std::free);
+    std::unique_ptr<char, void (*)(void*)> out(abi::__cxa_demangle(mangled, nullptr, nullptr, &status),
+                                               std::free);
     return status == 0 && out ? std::string(out.get()) : std::string(mangled);
 }
 
@@ -102,10 +108,18 @@ void Debug::Write(LogType type, const std::string& msg) {
     tInListener = false;
 }
 
-void Debug::Log(const std::string& msg) { Write(LogType::Log, msg); }
-void Debug::LogWarning(const std::string& msg) { Write(LogType::Warning, msg); }
-void Debug::LogError(const std::string& msg) { Write(LogType::Error, msg); }
-void Debug::LogAssertion(const std::string& msg) { Write(LogType::Assert, msg); }
+void Debug::Log(const std::string& msg) {
+    Write(LogType::Log, msg);
+}
+void Debug::LogWarning(const std::string& msg) {
+    Write(LogType::Warning, msg);
+}
+void Debug::LogError(const std::string& msg) {
+    Write(LogType::Error, msg);
+}
+void Debug::LogAssertion(const std::string& msg) {
+    Write(LogType::Assert, msg);
+}
 
 void Debug::LogException(const std::exception& e, const std::string& where) {
     std::string msg = Demangle(typeid(e).name()) + ": " + e.what();
@@ -147,6 +161,8 @@ void Debug::SetEchoToStderr(bool echo) {
     State().echo = echo;
 }
 
-int Debug::ErrorCount() { return State().errors.load(); }
+int Debug::ErrorCount() {
+    return State().errors.load();
+}
 
 }  // namespace nb

@@ -16,15 +16,21 @@ void Random::InitState(uint64_t seed) {
     gSeed = seed;
     Engine().seed(seed);
 }
-uint64_t Random::seed() { return gSeed; }
-uint64_t Random::NextU64() { return Engine()(); }
+uint64_t Random::seed() {
+    return gSeed;
+}
+uint64_t Random::NextU64() {
+    return Engine()();
+}
 
 float Random::value() {
     // 24 random bits over [0, 2^24 - 1] so that both 0 and 1 are reachable.
     return static_cast<float>(NextU64() >> 40) / static_cast<float>((1u << 24) - 1);
 }
 
-float Random::Range(float min, float max) { return min + (max - min) * value(); }
+float Random::Range(float min, float max) {
+    return min + (max - min) * value();
+}
 
 int Random::Range(int min, int max) {
     if (max <= min) return min;

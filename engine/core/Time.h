@@ -15,11 +15,11 @@ public:
     static float unscaledTime;          // unscaled seconds since start
     static float realtimeSinceStartup;  // unscaled seconds since start (wall clock when not fixed)
     static float timeScale;
-    static float fixedDeltaTime;        // physics step, 0.02 s
-    static float fixedTime;             // game time at the current physics step
+    static float fixedDeltaTime;  // physics step, 0.02 s
+    static float fixedTime;       // game time at the current physics step
     static bool inFixedTimeStep;
     static int64_t frameCount;
-    static float maximumDeltaTime;      // longest game frame; slower frames are clamped
+    static float maximumDeltaTime;  // longest game frame; slower frames are clamped
 
     static void Reset();
     // Tolerance for "has this moment come" tests: sums of float frame times drift by a few ulps.

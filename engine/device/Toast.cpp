@@ -13,7 +13,7 @@ namespace {
 
 struct State {
     std::deque<ToastView> queue;  // front is on screen
-    bool hooked = false;  // the reset hook is in place
+    bool hooked = false;          // the reset hook is in place
     int systemId = 0;
 };
 

@@ -194,16 +194,18 @@ std::shared_ptr<NavMesh> NavMesh::BuildFromScene(float agentRadius) {
         if (!go || !go->activeInHierarchy() || go->destroyRequested()) continue;
         size_t before = walk.size();
         Collect(go, walk, walls);
-        if (!source && walk.size() > before && !floorTags.empty() && go->CompareTag(floorTags.front())) source = go;
+        if (!source && walk.size() > before && !floorTags.empty() && go->CompareTag(floorTags.front()))
+            source = go;
         if (!source && walk.size() > before) source = go;
     }
     std::shared_ptr<NavMesh> mesh = walk.empty() ? nullptr : Bake(walk, walls, agentRadius);
     if (walk.empty()) {
         std::string tags;
         for (const std::string& t : floorTags) tags += (tags.empty() ? "\"" : ", \"") + t + "\"";
-        Debug::LogWarning(floorTags.empty()
-                              ? "NavMesh.BuildFromScene: no walkable tags are defined (NavMesh::SetBakeDefinition)."
-                              : "NavMesh.BuildFromScene: no active floor (colliders tagged " + tags + ").");
+        Debug::LogWarning(
+            floorTags.empty()
+                ? "NavMesh.BuildFromScene: no walkable tags are defined (NavMesh::SetBakeDefinition)."
+                : "NavMesh.BuildFromScene: no active floor (colliders tagged " + tags + ").");
     }
     st.active = mesh;
     st.activeSource = mesh ? source : Ref<GameObject>();
@@ -243,14 +245,22 @@ int NavMesh::bakeCount() {
 
 const char* NavFailureText(NavFailure f) {
     switch (f) {
-        case NavFailure::None: return "no failure";
-        case NavFailure::NoMesh: return "there is no navigation mesh";
-        case NavFailure::InvalidInput: return "a position or distance is not a finite number";
-        case NavFailure::OffMesh: return "the point is off the mesh";
-        case NavFailure::StartOffMesh: return "the start is off the mesh";
-        case NavFailure::EndOffMesh: return "the end is off the mesh";
-        case NavFailure::NoPath: return "no path joins the start and the end";
-        case NavFailure::Inactive: return "the agent is not active";
+        case NavFailure::None:
+            return "no failure";
+        case NavFailure::NoMesh:
+            return "there is no navigation mesh";
+        case NavFailure::InvalidInput:
+            return "a position or distance is not a finite number";
+        case NavFailure::OffMesh:
+            return "the point is off the mesh";
+        case NavFailure::StartOffMesh:
+            return "the start is off the mesh";
+        case NavFailure::EndOffMesh:
+            return "the end is off the mesh";
+        case NavFailure::NoPath:
+            return "no path joins the start and the end";
+        case NavFailure::Inactive:
+            return "the agent is not active";
     }
     return "unknown failure";
 }

@@ -1,7 +1,7 @@
 // The walkable area of a level, baked with Recast from its floor colliders carved by its
 // walls (grown by the agent radius), and queried with Detour. Which tags are floor and which
-// are wall, and the radius, come from the bake definition the game sets at start-up. Bakes are cached by a hash of the geometry, so a level is baked
-// once however often it is spawned.
+// are wall, and the radius, come from the bake definition the game sets at start-up. Bakes are cached by a
+// hash of the geometry, so a level is baked once however often it is spawned.
 //
 // One mesh is active at a time; agents walk on it. BuildFromScene() bakes and activates
 // the mesh of the active level; agents also call it by themselves when the level the active

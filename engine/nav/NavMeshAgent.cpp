@@ -14,8 +14,8 @@ namespace nb {
 bool NavMeshAgent::Failed(NavFailure why, const char* call) {
     // Asking while inactive is ordinary (a routine of a guard that just died); it is not logged.
     if (why != lastFailure_ && why != NavFailure::Inactive)
-        Debug::LogWarning(std::string("NavMeshAgent on '") + gameObject()->name + "': " + call + " failed: " +
-                          NavFailureText(why) + ".");
+        Debug::LogWarning(std::string("NavMeshAgent on '") + gameObject()->name + "': " + call +
+                          " failed: " + NavFailureText(why) + ".");
     lastFailure_ = why;
     return false;
 }

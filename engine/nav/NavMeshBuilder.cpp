@@ -38,8 +38,7 @@ std::shared_ptr<NavMesh> Fail(const char* what) {
 std::shared_ptr<NavMesh> NavMeshBuilder::Build(const std::vector<NavMesh::Box>& walkable,
                                                const std::vector<NavMesh::Box>& obstacles, float agentRadius,
                                                uint64_t hash) {
-    if (walkable.empty())
-        return Fail("no walkable floor (no colliders on objects with a walkable tag)");
+    if (walkable.empty()) return Fail("no walkable floor (no colliders on objects with a walkable tag)");
     agentRadius = std::max(0.0f, agentRadius);
     const float cs = std::clamp(agentRadius * 0.5f, 0.1f, 0.25f);
     const float ch = 0.1f;

@@ -1,8 +1,8 @@
 #include "engine/physics/Physics.h"
 
-#include "engine/physics/PhysicsWorld.h"
-
 #include <utility>
+
+#include "engine/physics/PhysicsWorld.h"
 
 namespace nb {
 

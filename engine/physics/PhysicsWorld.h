@@ -96,7 +96,7 @@ private:
     void WriteBack();
     // Trigger pairs (PhysicsTriggers.cpp).
     std::map<PairKey, Pair> FindTriggerPairs();
-    void DeliverTriggerEvents();  // Enter/Stay/Exit of this step, after Box2D has finished
+    void DeliverTriggerEvents();    // Enter/Stay/Exit of this step, after Box2D has finished
     void EndContacts(Collider* c);  // a collider leaves: Exit to whoever is still there
     void Deliver(int kind, Collider* self, Collider* other);
     bool Overlap(const ColliderEntry& a, const ColliderEntry& b) const;
@@ -119,10 +119,10 @@ private:
     bool inStep_ = false;
     bool boundsDirty_ = true;
     Vector2 boundsLo_, boundsHi_;
-    int64_t syncedFrame_ = -1;  // frame whose poses queries last pushed
-    std::vector<Collider*> fresh_;  // registered since that sync (see SyncForQuery)
+    int64_t syncedFrame_ = -1;        // frame whose poses queries last pushed
+    std::vector<Collider*> fresh_;    // registered since that sync (see SyncForQuery)
     uint64_t layerVersion_[32] = {};  // bumped by every change to a collider on the layer
-    uint64_t shapesEpoch_ = 0;  // bumped with any layer's version
+    uint64_t shapesEpoch_ = 0;        // bumped with any layer's version
     void Touch(int layer) {
         if (layer >= 0 && layer < 32) ++layerVersion_[layer];
         ++shapesEpoch_;

@@ -1,8 +1,8 @@
 #include "engine/prefs/PrefsCommand.h"
 
 #include <cerrno>
-#include <climits>
 #include <chrono>
+#include <climits>
 #include <cstdlib>
 #include <filesystem>
 #include <nlohmann/json.hpp>
@@ -55,8 +55,10 @@ std::string Quoted(const std::string& text) {
 // {"type": "int"|"string"|"real"|"blob", "value": ...}; a blob's value is its bytes in hex.
 nlohmann::json EntryJson(const PrefsStore::Entry& e) {
     switch (e.type) {
-        case PrefsStore::Type::Int: return {{"type", "int"}, {"value", e.intValue}};
-        case PrefsStore::Type::Real: return {{"type", "real"}, {"value", e.realValue}};
+        case PrefsStore::Type::Int:
+            return {{"type", "int"}, {"value", e.intValue}};
+        case PrefsStore::Type::Real:
+            return {{"type", "real"}, {"value", e.realValue}};
         case PrefsStore::Type::Blob: {
             static const char* digits = "0123456789abcdef";
             std::string hex;
@@ -66,7 +68,8 @@ nlohmann::json EntryJson(const PrefsStore::Entry& e) {
             }
             return {{"type", "blob"}, {"value", hex}};
         }
-        case PrefsStore::Type::String: break;
+        case PrefsStore::Type::String:
+            break;
     }
     return {{"type", "string"}, {"value", e.stringValue}};
 }

@@ -10,11 +10,10 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <map>
 #include <system_error>
 #include <thread>
 #include <utility>
-
-#include <map>
 
 namespace fs = std::filesystem;
 
@@ -102,7 +101,8 @@ PrefsStore::Entry EntryFromColumn(sqlite3_stmt* stmt, int keyColumn, int valueCo
             e.type = PrefsStore::Type::Blob;
             const void* bytes = sqlite3_column_blob(stmt, valueColumn);
             int size = sqlite3_column_bytes(stmt, valueColumn);
-            if (bytes && size > 0) e.stringValue.assign(static_cast<const char*>(bytes), static_cast<size_t>(size));
+            if (bytes && size > 0)
+                e.stringValue.assign(static_cast<const char*>(bytes), static_cast<size_t>(size));
             break;
         }
         default:  // TEXT (NULL cannot be stored: the column is NOT NULL)
@@ -116,8 +116,12 @@ PrefsStore::Entry EntryFromColumn(sqlite3_stmt* stmt, int keyColumn, int valueCo
 void BindEntry(sqlite3_stmt* stmt, int index, const PrefsStore::Entry& e) {
     const std::string& b = e.stringValue;
     switch (e.type) {
-        case PrefsStore::Type::Int: sqlite3_bind_int64(stmt, index, e.intValue); break;
-        case PrefsStore::Type::Real: sqlite3_bind_double(stmt, index, e.realValue); break;
+        case PrefsStore::Type::Int:
+            sqlite3_bind_int64(stmt, index, e.intValue);
+            break;
+        case PrefsStore::Type::Real:
+            sqlite3_bind_double(stmt, index, e.realValue);
+            break;
         case PrefsStore::Type::Blob:
             sqlite3_bind_blob(stmt, index, b.data(), static_cast<int>(b.size()), SQLITE_TRANSIENT);
             break;
@@ -129,10 +133,14 @@ void BindEntry(sqlite3_stmt* stmt, int index, const PrefsStore::Entry& e) {
 
 std::string Describe(const PrefsStore::Entry& e) {
     switch (e.type) {
-        case PrefsStore::Type::Int: return "the int " + std::to_string(e.intValue);
-        case PrefsStore::Type::Real: return "the real " + std::to_string(e.realValue);
-        case PrefsStore::Type::Blob: return "a blob of " + std::to_string(e.stringValue.size()) + " bytes";
-        case PrefsStore::Type::String: break;
+        case PrefsStore::Type::Int:
+            return "the int " + std::to_string(e.intValue);
+        case PrefsStore::Type::Real:
+            return "the real " + std::to_string(e.realValue);
+        case PrefsStore::Type::Blob:
+            return "a blob of " + std::to_string(e.stringValue.size()) + " bytes";
+        case PrefsStore::Type::String:
+            break;
     }
     std::string shown = e.stringValue.size() > 40 ? e.stringValue.substr(0, 40) + "..." : e.stringValue;
     return "the text \"" + shown + "\"";
@@ -271,10 +279,15 @@ bool PrefsNumber(const PrefsStore::Entry& e, long long& value) {
         return true;
     };
     switch (e.type) {
-        case PrefsStore::Type::Int: value = e.intValue; return true;
-        case PrefsStore::Type::Real: return fromReal(e.realValue);
-        case PrefsStore::Type::Blob: return false;
-        case PrefsStore::Type::String: break;
+        case PrefsStore::Type::Int:
+            value = e.intValue;
+            return true;
+        case PrefsStore::Type::Real:
+            return fromReal(e.realValue);
+        case PrefsStore::Type::Blob:
+            return false;
+        case PrefsStore::Type::String:
+            break;
     }
     const std::string& t = e.stringValue;
     size_t b = t.find_first_not_of(" \t\r\n");
@@ -339,7 +352,8 @@ void PrefsStore::Open(const std::string& dataDir) {
                 problem_ = Problem::Damaged;
                 if (!OpenFromRecords(records, error)) Log("prefs: " + error);
                 Log("prefs: salvaged " + std::to_string(records.size()) +
-                    (records.size() == 1 ? " record" : " records") + " of the damaged store into the new one");
+                    (records.size() == 1 ? " record" : " records") +
+                    " of the damaged store into the new one");
                 return;
             }
         }
@@ -398,7 +412,8 @@ bool PrefsStore::OpenFromRecords(const std::vector<Entry>& records, std::string&
     sqlite3_stmt* stmt = nullptr;
     int rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
     if (rc == SQLITE_OK)
-        rc = sqlite3_prepare_v2(db_, "INSERT OR IGNORE INTO prefs(key, value) VALUES(?1, ?2)", -1, &stmt, nullptr);
+        rc = sqlite3_prepare_v2(db_, "INSERT OR IGNORE INTO prefs(key, value) VALUES(?1, ?2)", -1, &stmt,
+                                nullptr);
     for (size_t i = 0; rc == SQLITE_OK && i < records.size(); ++i) {
         BindKey(stmt, records[i].key);
         BindEntry(stmt, 2, records[i]);
@@ -434,7 +449,8 @@ PrefsStore::Setup PrefsStore::TryOpen(const std::string& path, std::string& erro
     if (rc != SQLITE_OK) return fail("open", rc);
     sqlite3_extended_result_codes(db, 1);
     // SQLite falls back to reading when the file is not writable; such a store keeps nothing.
-    if (!memory && sqlite3_db_readonly(db, "main") == 1) return fail("the file is not writable", SQLITE_READONLY);
+    if (!memory && sqlite3_db_readonly(db, "main") == 1)
+        return fail("the file is not writable", SQLITE_READONLY);
     // Each step waits a little; the caller retries a busy open as a whole (the switch to WAL
     // does not wait for a lock on its own).
     sqlite3_busy_timeout(db, 200);
@@ -610,8 +626,10 @@ const PrefsStore::Pending* PrefsStore::PendingFor(const std::string& key) const 
 
 void PrefsStore::WarnUnreadable(const std::string& key, const std::string& what) const {
     if (!warned_.insert(key).second) return;
-    Log("prefs: '" + key + "' holds " + what + ", which is not a number; it reads as the default, and the "
-        "next write keeps it as '" + key + kKeptAsideSuffix + "'");
+    Log("prefs: '" + key + "' holds " + what +
+        ", which is not a number; it reads as the default, and the "
+        "next write keeps it as '" +
+        key + kKeptAsideSuffix + "'");
 }
 
 long long PrefsStore::GetLong(const std::string& key, long long defaultValue) const {
@@ -761,7 +779,8 @@ bool PrefsStore::ApplyLocked(const std::string& key, const Pending& p, std::stri
     BindKey(stmt, key);
     if (p.kind == Pending::Kind::Int) sqlite3_bind_int64(stmt, 2, p.intValue);
     if (p.kind == Pending::Kind::String)
-        sqlite3_bind_text(stmt, 2, p.stringValue.data(), static_cast<int>(p.stringValue.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_text(stmt, 2, p.stringValue.data(), static_cast<int>(p.stringValue.size()),
+                          SQLITE_TRANSIENT);
     int rc = sqlite3_step(stmt);
     if (rc == SQLITE_DONE) return true;
     error = ErrorText(db_, rc);
@@ -781,7 +800,8 @@ bool PrefsStore::FlushLocked(std::chrono::milliseconds wait) {
         ok = rc == SQLITE_DONE;
         if (!ok) error = ErrorText(db_, rc);
     }
-    for (auto it = pending_.begin(); ok && it != pending_.end(); ++it) ok = ApplyLocked(it->first, it->second, error);
+    for (auto it = pending_.begin(); ok && it != pending_.end(); ++it)
+        ok = ApplyLocked(it->first, it->second, error);
     if (ok) {
         rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
         ok = rc == SQLITE_OK;
@@ -845,7 +865,8 @@ std::vector<PrefsStore::Entry> PrefsStore::All() const {
         added = true;
     }
     if (added) {
-        std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.key < b.key; });
+        std::sort(entries.begin(), entries.end(),
+                  [](const Entry& a, const Entry& b) { return a.key < b.key; });
     }
     return entries;
 }

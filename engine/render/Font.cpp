@@ -1,10 +1,10 @@
 #include "engine/render/Font.h"
 
+#include <ft2build.h>
+
 #include <optional>
 
 #include "engine/assets/ContentFiles.h"
-
-#include <ft2build.h>
 #include FT_FREETYPE_H
 
 #include <algorithm>
@@ -69,9 +69,8 @@ bool Font::Open(const std::string& path, int pixelSize) {
     }
     std::optional<std::string> bytes = ContentFiles::Read(path);
     if (bytes) face_->bytes = std::move(*bytes);
-    if (!bytes ||
-        FT_New_Memory_Face(face_->lib, reinterpret_cast<const FT_Byte*>(face_->bytes.data()),
-                           static_cast<FT_Long>(face_->bytes.size()), 0, &face_->face) != 0) {
+    if (!bytes || FT_New_Memory_Face(face_->lib, reinterpret_cast<const FT_Byte*>(face_->bytes.data()),
+                                     static_cast<FT_Long>(face_->bytes.size()), 0, &face_->face) != 0) {
         Debug::LogError("Font: cannot open font file '" + path + "'");
         return false;
     }

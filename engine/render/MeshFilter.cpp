@@ -1,5 +1,3 @@
 #include "engine/render/MeshFilter.h"
 
-namespace nb {
-
-}  // namespace nb
+namespace nb {}  // namespace nb

@@ -73,8 +73,10 @@ void DrawPass(State& s, DrawList& list, const float vp[16], bool sortItems, int 
     Fold(s.frameHash, list.vertices.data(), list.vertices.size() * sizeof(DrawVertex));
     Fold(s.frameHash, s.sortedIndices.data(), s.sortedIndices.size() * sizeof(uint32_t));
     for (const Run& r : runs) {
-        const uintptr_t key[3] = {reinterpret_cast<uintptr_t>(r.tex), r.additive + 2u * r.clipped,
-                                  r.clipped ? std::hash<float>{}(r.clip.x + 7 * r.clip.y + 13 * r.clip.width + 17 * r.clip.height) : 0};
+        const uintptr_t key[3] = {
+            reinterpret_cast<uintptr_t>(r.tex), r.additive + 2u * r.clipped,
+            r.clipped ? std::hash<float>{}(r.clip.x + 7 * r.clip.y + 13 * r.clip.width + 17 * r.clip.height)
+                      : 0};
         Fold(s.frameHash, key, sizeof key);
     }
     glUseProgram(s.program);
@@ -260,8 +262,8 @@ bool Renderer::Init(bool headless, std::string* error) {
         Debug::LogError("Renderer: " + (error ? *error : std::string("GL setup failed")));
         return false;
     }
-    s.systemId = World::Get().AddSystem(Phase::Render, SystemOrder::kRender, "render", [] { RenderFrame(); },
-                                        SystemLife::Service);
+    s.systemId = World::Get().AddSystem(
+        Phase::Render, SystemOrder::kRender, "render", [] { RenderFrame(); }, SystemLife::Service);
     s.resetHookId = World::Get().AddResetHook([] {
         State& st = S();
         st.screen.Clear();
@@ -300,7 +302,9 @@ void Renderer::RequestScreenshot(const std::string& pngPath) {
 bool Renderer::screenshotPending() {
     return !S().screenshotPath.empty();
 }
-bool Renderer::lastFrameUnchanged() { return S().unchanged; }
+bool Renderer::lastFrameUnchanged() {
+    return S().unchanged;
+}
 
 const RenderStats& Renderer::lastFrameStats() {
     return S().stats;

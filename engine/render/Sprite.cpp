@@ -86,7 +86,8 @@ const std::shared_ptr<Texture>& Sprite::TiledTexture() const {
     int w = static_cast<int>(rect.width), h = static_cast<int>(rect.height);
     // An undecoded (headless) or too small source has nothing to cut out.
     if (w <= 0 || h <= 0 || x0 < 0 || y0 < 0 || x0 + w > texture->width() || y0 + h > texture->height() ||
-        texture->pixels().size() < static_cast<size_t>(texture->width()) * static_cast<size_t>(texture->height()) * 4)
+        texture->pixels().size() <
+            static_cast<size_t>(texture->width()) * static_cast<size_t>(texture->height()) * 4)
         return texture;
     auto t = std::make_shared<Texture>();
     t->name = name + " (tiled)";

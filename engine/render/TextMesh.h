@@ -7,8 +7,8 @@
 #include <string>
 
 #include "engine/render/Font.h"
-#include "engine/render/TextAnchor.h"
 #include "engine/render/RenderComponent.h"
+#include "engine/render/TextAnchor.h"
 
 namespace nb {
 

@@ -1,14 +1,12 @@
 #include "engine/render/Texture.h"
 
+#include <stb/stb_image.h>
+
+#include <cstring>
 #include <limits>
 #include <optional>
 
 #include "engine/assets/ContentFiles.h"
-
-#include <stb/stb_image.h>
-
-#include <cstring>
-
 #include "engine/assets/Resources.h"
 #include "engine/core/Log.h"
 #include "engine/render/GLES.h"
@@ -62,8 +60,8 @@ std::shared_ptr<Texture> Texture::LoadFile(const std::string& file) {
     if (!gDecodePixels) {
         // Nothing is drawn: only the size is needed (sprite rectangles, UV maths), so the
         // pixels are not decoded. This keeps headless runs small and their loads quick.
-        if (!stbi_info_from_memory(reinterpret_cast<const stbi_uc*>(bytes->data()), static_cast<int>(bytes->size()),
-                                   &w, &h, &n)) {
+        if (!stbi_info_from_memory(reinterpret_cast<const stbi_uc*>(bytes->data()),
+                                   static_cast<int>(bytes->size()), &w, &h, &n)) {
             Debug::LogError("Texture: cannot read image '" + file + "': " + stbi_failure_reason());
             return nullptr;
         }
@@ -109,7 +107,8 @@ void Texture::Resize(int width, int height) {
 unsigned Texture::Bind() {
     uint64_t gen = Renderer::glGeneration();
     if (gen == 0 || width_ == 0 || height_ == 0) return 0;
-    if (pixels_.size() < static_cast<size_t>(width_) * static_cast<size_t>(height_) * 4) return 0;  // undecoded
+    if (pixels_.size() < static_cast<size_t>(width_) * static_cast<size_t>(height_) * 4)
+        return 0;                // undecoded
     if (glGeneration_ != gen) {  // a new context: the old name is gone with the old one
         glId_ = 0;
         glGeneration_ = gen;

@@ -151,21 +151,30 @@ void RoutineScheduler::Tick(bool endOfFrame) {
         auto& p = e.h.promise();
         bool ready = false;
         switch (p.wait) {
-            case Routine::Wait::EndOfFrame: ready = endOfFrame; break;
-            case Routine::Wait::NextFrame: ready = !endOfFrame && p.waitFrame < Time::frameCount; break;
+            case Routine::Wait::EndOfFrame:
+                ready = endOfFrame;
+                break;
+            case Routine::Wait::NextFrame:
+                ready = !endOfFrame && p.waitFrame < Time::frameCount;
+                break;
             case Routine::Wait::Seconds:
-                ready = !endOfFrame && p.waitFrame < Time::frameCount && Time::time + Time::kEpsilon >= p.until;
+                ready =
+                    !endOfFrame && p.waitFrame < Time::frameCount && Time::time + Time::kEpsilon >= p.until;
                 break;
             case Routine::Wait::Realtime:
-                ready = !endOfFrame && p.waitFrame < Time::frameCount && Time::realtimeSinceStartup + Time::kEpsilon >= p.until;
+                ready = !endOfFrame && p.waitFrame < Time::frameCount &&
+                        Time::realtimeSinceStartup + Time::kEpsilon >= p.until;
                 break;
-            case Routine::Wait::Until: ready = !endOfFrame && p.predicate && p.predicate(); break;
+            case Routine::Wait::Until:
+                ready = !endOfFrame && p.predicate && p.predicate();
+                break;
             case Routine::Wait::Child: {
                 Entry* c = FindEntry(p.child);
                 ready = !c || c->done;
                 break;
             }
-            case Routine::Wait::None: break;
+            case Routine::Wait::None:
+                break;
         }
         if (ready) Step(e);
     }

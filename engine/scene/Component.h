@@ -18,9 +18,9 @@
 #pragma once
 
 #include <functional>
+#include <string>
 #include <typeindex>
 #include <typeinfo>
-#include <string>
 #include <vector>
 
 #include "engine/scene/Object.h"
@@ -135,10 +135,12 @@ public:
 }  // namespace nb
 
 // Inside a component class body: declares its registry name.
-#define NB_COMPONENT(T)                                     \
-public:                                                     \
-    static constexpr const char* kTypeName = #T;            \
-    const char* TypeName() const override { return kTypeName; }
+#define NB_COMPONENT(T)                          \
+public:                                          \
+    static constexpr const char* kTypeName = #T; \
+    const char* TypeName() const override {      \
+        return kTypeName;                        \
+    }
 
 // Registration by static initialiser is gone: a component type gets a line in its module's
 // registration list instead (engine/*/…Components.cpp, game/GameComponents.cpp).

@@ -7,7 +7,9 @@ namespace nb {
 GameObject::GameObject() = default;
 GameObject::~GameObject() = default;
 
-GameObject* GameObject::Create(const std::string& name) { return World::Get().CreateObject(name); }
+GameObject* GameObject::Create(const std::string& name) {
+    return World::Get().CreateObject(name);
+}
 
 bool GameObject::activeInHierarchy() const {
     for (const Transform* t = transform_; t; t = t->parent())

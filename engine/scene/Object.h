@@ -78,15 +78,18 @@ public:
     T* get() const { return (h_ && h_->ptr) ? raw_ : nullptr; }
     T* operator->() const {
         T* p = get();
-        if (!p) throw MissingReferenceError(std::string("The object of type '") + TypeLabel() +
-                                            "' has been destroyed or was never assigned.");
+        if (!p)
+            throw MissingReferenceError(std::string("The object of type '") + TypeLabel() +
+                                        "' has been destroyed or was never assigned.");
         return p;
     }
     T& operator*() const { return *operator->(); }
     explicit operator bool() const { return get() != nullptr; }
     bool operator==(std::nullptr_t) const { return get() == nullptr; }
     template <class U>
-    bool operator==(const Ref<U>& o) const { return get() == o.get(); }
+    bool operator==(const Ref<U>& o) const {
+        return get() == o.get();
+    }
     bool operator==(const T* p) const { return get() == p; }
     uint64_t id() const { return h_ ? h_->id : 0; }
 

@@ -60,7 +60,8 @@ void World::Reset() {
 int World::AddSystem(Phase phase, int order, std::string name, std::function<void()> fn, SystemLife life) {
     int id = nextSystemId_++;
     auto before = [&](const System& s) {
-        return s.phase != phase ? s.phase > phase : s.order > order;  // after equal orders: added later, runs later
+        return s.phase != phase ? s.phase > phase
+                                : s.order > order;  // after equal orders: added later, runs later
     };
     systems_.insert(std::find_if(systems_.begin(), systems_.end(), before),
                     System{id, phase, order, life, std::move(name), std::move(fn)});
@@ -83,8 +84,9 @@ std::vector<std::string> World::SystemNames(Phase phase) const {
 }
 
 void World::RemoveSystem(int id) {
-    systems_.erase(std::remove_if(systems_.begin(), systems_.end(), [&](const System& s) { return s.id == id; }),
-                   systems_.end());
+    systems_.erase(
+        std::remove_if(systems_.begin(), systems_.end(), [&](const System& s) { return s.id == id; }),
+        systems_.end());
 }
 
 int World::AddResetHook(std::function<void()> fn) {
@@ -100,7 +102,8 @@ void World::RunSystems(Phase p) {
     for (const System& s : systems_)
         if (s.phase == p) ids.push_back(s.id);
     for (int id : ids) {
-        auto it = std::find_if(systems_.begin(), systems_.end(), [id](const System& s) { return s.id == id; });
+        auto it =
+            std::find_if(systems_.begin(), systems_.end(), [id](const System& s) { return s.id == id; });
         if (it == systems_.end()) continue;
         const std::string name = it->name;  // the system may remove itself
         auto fn = it->fn;
@@ -131,7 +134,9 @@ GameObject* World::FindByInstanceId(uint64_t id) const {
     return it == objectsById_.end() ? nullptr : it->second.get();
 }
 
-void World::BeginBatch() { ++batchDepth_; }
+void World::BeginBatch() {
+    ++batchDepth_;
+}
 
 void World::EndBatch() {
     if (batchDepth_ == 0) return;
@@ -376,7 +381,8 @@ bool World::LoadSceneNow(const std::string& name) {
 }
 
 void World::SendApplicationPause(bool paused) {
-    ForEachBehaviour([&](Behaviour* b) { Safe(b, "OnApplicationPause", [&] { b->OnApplicationPause(paused); }); });
+    ForEachBehaviour(
+        [&](Behaviour* b) { Safe(b, "OnApplicationPause", [&] { b->OnApplicationPause(paused); }); });
 }
 
 void World::SendApplicationQuit() {
@@ -411,7 +417,8 @@ void World::Compact() {
     if (!needsCompact_) return;
     needsCompact_ = false;
     behaviours_.erase(std::remove(behaviours_.begin(), behaviours_.end(), nullptr), behaviours_.end());
-    pendingStart_.erase(std::remove(pendingStart_.begin(), pendingStart_.end(), nullptr), pendingStart_.end());
+    pendingStart_.erase(std::remove(pendingStart_.begin(), pendingStart_.end(), nullptr),
+                        pendingStart_.end());
     order_.erase(std::remove(order_.begin(), order_.end(), nullptr), order_.end());
 }
 
@@ -465,7 +472,8 @@ void World::Frame(float unscaledDt) {
         // Delayed calls due by now; ones added while running wait for the next frame.
         size_t n = invokes_.size();
         for (size_t i = 0; i < n; ++i) {
-            if (!invokes_[i].fn || IsDead(invokes_[i].owner) || invokes_[i].at > Time::time + Time::kEpsilon) continue;
+            if (!invokes_[i].fn || IsDead(invokes_[i].owner) || invokes_[i].at > Time::time + Time::kEpsilon)
+                continue;
             auto fn = std::move(invokes_[i].fn);
             invokes_[i].fn = nullptr;
             Behaviour* b = invokes_[i].behaviour;

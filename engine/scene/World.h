@@ -214,12 +214,22 @@ private:
 };
 
 // Free functions in the spirit of an engine's scripting API.
-inline void Destroy(Object* obj, float delay = 0.0f) { World::Get().Destroy(obj, delay); }
-inline void DestroyImmediate(Object* obj) { World::Get().DestroyImmediate(obj); }
-inline void DontDestroyOnLoad(GameObject* go) { World::Get().DontDestroyOnLoad(go); }
+inline void Destroy(Object* obj, float delay = 0.0f) {
+    World::Get().Destroy(obj, delay);
+}
+inline void DestroyImmediate(Object* obj) {
+    World::Get().DestroyImmediate(obj);
+}
+inline void DontDestroyOnLoad(GameObject* go) {
+    World::Get().DontDestroyOnLoad(go);
+}
 template <class T>
-T* FindObjectOfType() { return World::Get().FindObjectOfType<T>(); }
+T* FindObjectOfType() {
+    return World::Get().FindObjectOfType<T>();
+}
 template <class T>
-std::vector<T*> FindObjectsOfType() { return World::Get().FindObjectsOfType<T>(); }
+std::vector<T*> FindObjectsOfType() {
+    return World::Get().FindObjectsOfType<T>();
+}
 
 }  // namespace nb

@@ -44,7 +44,7 @@ public:
 private:
     void Loop();
     bool HasDueWork(double now);  // a job is running or due at `now`
-    static double Now();  // seconds on the clock in use
+    static double Now();          // seconds on the clock in use
 
     std::string name_;
     std::mutex lock_;

@@ -16,7 +16,8 @@ TweenService& TweenService::Get() {
 
 void TweenService::Install() {
     TweenService& s = Get();
-    World::Get().EnsureSystem(s.systemId_, Phase::Tween, SystemOrder::kTweens, "tweens", [] { Get().Update(); });
+    World::Get().EnsureSystem(s.systemId_, Phase::Tween, SystemOrder::kTweens, "tweens",
+                              [] { Get().Update(); });
     if (s.installed_) return;
     s.installed_ = true;
     // Tweens belong to the run, not to a scene; only a full reset drops them, silently.

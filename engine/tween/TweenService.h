@@ -61,7 +61,7 @@ private:
     std::vector<std::unique_ptr<Tween>> active_;
     std::vector<std::unique_ptr<Tween>> pending_;  // created during an update; play from the next
     bool updating_ = false;
-    int depth_ = 0;  // tweens running game code right now; none may be freed meanwhile
+    int depth_ = 0;           // tweens running game code right now; none may be freed meanwhile
     bool installed_ = false;  // the reset hook is in place
     int systemId_ = 0;
 };

@@ -136,8 +136,8 @@ bool AdOverlay::ClickPath(const std::string& path, bool& handled) {
 
 void AdOverlay::Install() {
     if (gOverlay) return;
-    gSystem = World::Get().AddSystem(Phase::Input, SystemOrder::kAdPlaceholder, "ad placeholder", [] { Step(); },
-                                     SystemLife::Service);
+    gSystem = World::Get().AddSystem(
+        Phase::Input, SystemOrder::kAdPlaceholder, "ad placeholder", [] { Step(); }, SystemLife::Service);
     gOverlay = Renderer::AddOverlay(kAdOrder, [] { Draw(); });
     if (!gReset) gReset = World::Get().AddResetHook([] { AdScreen::Reset(); });
 }

@@ -68,7 +68,8 @@ void CreateContext() {
     for (const auto& k : kKeyMap) io.KeyMap[k.imgui] = static_cast<int>(k.key);
     ImFontConfig cfg;
     cfg.OversampleH = 2;
-    if (!io.Fonts->AddFontFromFileTTF(Font::ResolvePath(Font::kDefaultFont).c_str(), kFontPixels, &cfg)) io.Fonts->AddFontDefault();
+    if (!io.Fonts->AddFontFromFileTTF(Font::ResolvePath(Font::kDefaultFont).c_str(), kFontPixels, &cfg))
+        io.Fonts->AddFontDefault();
     unsigned char* pixels = nullptr;
     int w = 0, h = 0;
     io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
@@ -158,8 +159,8 @@ void DebugUI::Install() {
     if (s.systemId) return;
     CreateContext();
     // Headless runs build the frame here; with a renderer the overlay usually builds it first.
-    s.systemId = World::Get().AddSystem(Phase::Render, SystemOrder::kDebugUi, "ui.debug", [] { EnsureFrame(); },
-                                        SystemLife::Service);
+    s.systemId = World::Get().AddSystem(
+        Phase::Render, SystemOrder::kDebugUi, "ui.debug", [] { EnsureFrame(); }, SystemLife::Service);
     s.overlayId = Renderer::AddOverlay(1000, [] {
         EnsureFrame();
         Submit(DebugUI::drawData());

@@ -66,8 +66,8 @@ void Send(GameObject* target, const char* what, F&& call) {
 void EventSystem::Install() {
     State& s = S();
     if (s.systemId) return;
-    s.systemId = World::Get().AddSystem(Phase::Input, SystemOrder::kUiEvents, "ui.events", [] { Process(); },
-                                        SystemLife::Service);
+    s.systemId = World::Get().AddSystem(
+        Phase::Input, SystemOrder::kUiEvents, "ui.events", [] { Process(); }, SystemLife::Service);
     s.resetId = World::Get().AddResetHook([] { ClearState(); });
 }
 

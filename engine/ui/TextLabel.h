@@ -4,12 +4,11 @@
 // fontSizeMin) until the text fits its box.
 #pragma once
 
-#include "engine/render/TextAnchor.h"
-
 #include <memory>
 #include <string>
 
 #include "engine/render/Font.h"
+#include "engine/render/TextAnchor.h"
 #include "engine/ui/Graphic.h"
 
 namespace nb {

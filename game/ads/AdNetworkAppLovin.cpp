@@ -34,7 +34,8 @@ void AdNetworkAppLovin::Initialize() {
     // The key is configuration; the sandbox plays without one, a live build is told it lacks it.
     std::string key = ads ? ads->MaxSDKKey() : std::string();
     if (key.size() != 86 && !nb::ServiceSettings::Current().sandbox)
-        Debug::LogWarning("AppLovin MAX: services.maxSdkKey in settings.json should hold the 86-character SDK key");
+        Debug::LogWarning(
+            "AppLovin MAX: services.maxSdkKey in settings.json should hold the 86-character SDK key");
     Ref<AdNetworkAppLovin> self(this);
     Sdk().Initialize([self](bool ok) {
         if (!ok) return;

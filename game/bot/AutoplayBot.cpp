@@ -497,7 +497,8 @@ void AutoplayBot::Play() {
         Vector3 cover;
         const SeenGuard* near = nullptr;
         for (const SeenGuard& g : s.guards)
-            if (!near || FlatDistance(g.position, s.player) < FlatDistance(near->position, s.player)) near = &g;
+            if (!near || FlatDistance(g.position, s.player) < FlatDistance(near->position, s.player))
+                near = &g;
         // Long without a way in: move to cover nearer the guard left, for another angle on it.
         Vector3 towards = near && waited_ > kPatience * 0.6f ? near->position : s.player;
         if ((planner.Exposed(s.player) || towards != s.player) && planner.FindCover(towards, cover)) {
@@ -517,7 +518,8 @@ void AutoplayBot::Play() {
         for (const SeenGuard& g : s.guards) {
             float speed = g.velocity.magnitude();
             Vector3 to = Flat(killSpot_ - g.position);
-            if (speed > kRunningSpeed && to.magnitude() < 14.0f && Vector3::Dot(g.velocity, to) > 0.5f * speed * to.magnitude())
+            if (speed > kRunningSpeed && to.magnitude() < 14.0f &&
+                Vector3::Dot(g.velocity, to) > 0.5f * speed * to.magnitude())
                 coming = true;
         }
         float reach = 0;
@@ -550,7 +552,8 @@ void AutoplayBot::Play() {
                 (!nearest || FlatDistance(s.player, w->position) < FlatDistance(s.player, nearest->position)))
                 nearest = w;
         float killTime = nearest ? std::max(0.0f, FlatDistance(s.player, nearest->position) - kLungeReach) /
-                                           kCharacterSpeed + 0.25f
+                                           kCharacterSpeed +
+                                       0.25f
                                  : 1e9f;
         Vector3 escape;
         float escapeLength = 0;
@@ -602,7 +605,8 @@ void AutoplayBot::Play() {
     if (!watchers.empty()) {
         // Seen where we stand: a watcher within reach is best ended, else get out of sight.
         for (const SeenGuard* w : watchers)
-            if (!planner.Protected(*w) && planner.LungeClear(*w) && FlatDistance(s.player, w->position) < 4.0f) {
+            if (!planner.Protected(*w) && planner.LungeClear(*w) &&
+                FlatDistance(s.player, w->position) < 4.0f) {
                 lastAction_ = "strike the watcher";
                 std::vector<Vector3> way;
                 RoutePlanner::MeshPath(s.player, w->position, way);
@@ -622,7 +626,8 @@ void AutoplayBot::Play() {
     }
     // A guard walking up will see us before it passes: meet it first if it is near.
     for (const SeenGuard& g : s.guards) {
-        if (!g.hasCone || planner.Protected(g) || !planner.LungeClear(g) || FlatDistance(g.position, s.player) > 3.6f)
+        if (!g.hasCone || planner.Protected(g) || !planner.LungeClear(g) ||
+            FlatDistance(g.position, s.player) > 3.6f)
             continue;
         if (g.velocity.magnitude() < 0.5f || Vector3::Dot(g.velocity, s.player - g.position) <= 0) continue;
         lastAction_ = "meet the guard walking up";
@@ -659,8 +664,8 @@ void AutoplayBot::Measure(const BotSenses& s) {
             if (g.hasCone && g.cone.Sees(s.player, 0.5f, 5))
                 who += " " + g.tag + "@" + std::to_string(FlatDistance(g.position, s.player)).substr(0, 4);
         char buf[96];
-        std::snprintf(buf, sizeof buf, "  [%7.2f] L%d hit (damage %d) at %s by", Time::time, cur_.level, cur_.damage,
-                      Xz(s.player).c_str());
+        std::snprintf(buf, sizeof buf, "  [%7.2f] L%d hit (damage %d) at %s by", Time::time, cur_.level,
+                      cur_.damage, Xz(s.player).c_str());
         std::string move;
         if (Player::instance && Player::instance->agent) {
             NavMeshAgent* a = Player::instance->agent.get();
@@ -695,7 +700,8 @@ void AutoplayBot::Measure(const BotSenses& s) {
                        " facing-dot " + std::to_string(Vector3::Dot(g.cone.forward, to)).substr(0, 5);
             }
         char buf[96];
-        std::snprintf(buf, sizeof buf, "  [%7.2f] L%d seen at %s by", Time::time, cur_.level, Xz(s.player).c_str());
+        std::snprintf(buf, sizeof buf, "  [%7.2f] L%d seen at %s by", Time::time, cur_.level,
+                      Xz(s.player).c_str());
         Emit(buf + who + " | " + lastAction_);
     }
     wasSeen_ = seen;
@@ -814,10 +820,10 @@ int AutoplayBot::status() const {
 
 std::string AutoplayBot::Line(const LevelResult& r) {
     char buf[200];
-    std::snprintf(buf, sizeof buf,
-                  "level %2d  %-4s  kills %2d  gems %3d  keys %d  time %6.1f s  attempts %d  deaths %d  damage %2d",
-                  r.level, r.won ? "won" : "lost", r.kills, r.gems, r.keys, r.seconds, r.attempts, r.deaths,
-                  r.damage);
+    std::snprintf(
+        buf, sizeof buf,
+        "level %2d  %-4s  kills %2d  gems %3d  keys %d  time %6.1f s  attempts %d  deaths %d  damage %2d",
+        r.level, r.won ? "won" : "lost", r.kills, r.gems, r.keys, r.seconds, r.attempts, r.deaths, r.damage);
     return buf;
 }
 

@@ -54,11 +54,11 @@ public:
         float seconds = 0;  // unscaled seconds from the first spawn to the result
         int attempts = 0;
         int deaths = 0;
-        int damage = 0;            // health points lost to bullets, over all attempts
-        float closestCall = -1;    // world units from a cone's edge while unseen; -1: no cone met
-        float secondsSeen = 0;     // game seconds inside a cone that could see the character
-        bool fog = false;          // played with the lights out
-        bool bonus = false;        // the home screen called it a bonus level
+        int damage = 0;          // health points lost to bullets, over all attempts
+        float closestCall = -1;  // world units from a cone's edge while unseen; -1: no cone met
+        float secondsSeen = 0;   // game seconds inside a cone that could see the character
+        bool fog = false;        // played with the lights out
+        bool bonus = false;      // the home screen called it a bonus level
     };
 
     // "A-B" or "A"; false with a message for anything else (levels count from 1).
@@ -147,18 +147,18 @@ private:
     float waited_ = 0;
     float aggressiveUntil_ = -1;
     float shieldStuckSince_ = -1;  // since when the character stands on a shielded guard
-    int lastHealth_ = -1;       // the character's health at the last look, for the damage count
-    bool bonusCaption_ = false;  // the home screen's caption before this level
-    int tracedDamage_ = 0;       // damage already traced
-    bool wasSeen_ = false;       // a cone saw the character at the last look
-    int guardsLeft_ = 0;         // guards in sight at the last look, for the trace
-    int guardsBefore_ = -1;      // guards at the last decision of this spawn; -1: none yet
-    float hideUntil_ = -1;       // after a kill: out of sight of the kill spot until then
-    Vector3 killSpot_{};         // where the last guard fell (the others run there)
-    float commitUntil_ = -1;      // a strike or an escape is followed through until then
+    int lastHealth_ = -1;          // the character's health at the last look, for the damage count
+    bool bonusCaption_ = false;    // the home screen's caption before this level
+    int tracedDamage_ = 0;         // damage already traced
+    bool wasSeen_ = false;         // a cone saw the character at the last look
+    int guardsLeft_ = 0;           // guards in sight at the last look, for the trace
+    int guardsBefore_ = -1;        // guards at the last decision of this spawn; -1: none yet
+    float hideUntil_ = -1;         // after a kill: out of sight of the kill spot until then
+    Vector3 killSpot_{};           // where the last guard fell (the others run there)
+    float commitUntil_ = -1;       // a strike or an escape is followed through until then
     Ref<GameObject> commitGuard_;  // the guard struck at; null for an escape
     Vector3 commitPoint_{};        // where the escape goes
-    std::string lastAction_;     // what the last decision did, for the trace
+    std::string lastAction_;       // what the last decision did, for the trace
     Vector3 stoppedAt_{};
     bool stopped_ = false;
     std::vector<Ref<GameObject>> guardsSeen_;

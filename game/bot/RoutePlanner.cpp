@@ -25,7 +25,8 @@ bool RoutePlanner::Exposed(Vector3 p, const SeenGuard* spare, float extraRadius,
             ConeView ahead = g.cone;
             ahead.eye = g.cone.eye + g.velocity * kLookAhead;
             ahead.forward = g.velocity / speed;
-            if (ahead.Sees(p, kRadiusMargin * 0.5f + extraRadius, kAngleMargin * 0.5f + extraAngle)) return true;
+            if (ahead.Sees(p, kRadiusMargin * 0.5f + extraRadius, kAngleMargin * 0.5f + extraAngle))
+                return true;
         }
     }
     return false;
@@ -287,7 +288,8 @@ bool RoutePlanner::FindHideout(Vector3 spot, float reach, Vector3& out) const {
         for (int i = 0; i < 16; ++i) {
             float a = static_cast<float>(i) * (360.0f / 16.0f) * Mathf::Deg2Rad;
             NavMeshHit hit;
-            if (!NavMesh::SamplePosition(s_.player + Vector3{std::sin(a), 0, std::cos(a)} * radius, hit, 0.5f))
+            if (!NavMesh::SamplePosition(s_.player + Vector3{std::sin(a), 0, std::cos(a)} * radius, hit,
+                                         0.5f))
                 continue;
             Vector3 p = hit.position;
             if (InShield(p) || !Hidden(p) || !outOfSpotSight(p)) continue;
@@ -310,7 +312,8 @@ bool RoutePlanner::FindEscape(const std::vector<const SeenGuard*>& watchers, flo
         for (int i = 0; i < 16; ++i) {
             float a = static_cast<float>(i) * (360.0f / 16.0f) * Mathf::Deg2Rad;
             NavMeshHit hit;
-            if (!NavMesh::SamplePosition(s_.player + Vector3{std::sin(a), 0, std::cos(a)} * radius, hit, 0.4f))
+            if (!NavMesh::SamplePosition(s_.player + Vector3{std::sin(a), 0, std::cos(a)} * radius, hit,
+                                         0.4f))
                 continue;
             Vector3 p = hit.position;
             if (InShield(p)) continue;

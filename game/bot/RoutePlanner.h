@@ -25,7 +25,8 @@ public:
     static constexpr float kDashRange = 2.4f;     // the character lunges at guards within 2.5
     static constexpr float kShieldMargin = 0.6f;  // kept from shield zones, world units
     static constexpr float kLookAhead = 0.5f;
-    static constexpr float kBodyRadius = 0.45f;   // the character's collider     // seconds a walking guard's cone is projected ahead
+    static constexpr float kBodyRadius =
+        0.45f;  // the character's collider     // seconds a walking guard's cone is projected ahead
 
     explicit RoutePlanner(const BotSenses& senses) : s_(senses) {}
 

@@ -36,7 +36,8 @@ void ButtonsUnder(GameObject* root, std::vector<GameObject*>& out) {
     if (!root || !root->activeInHierarchy()) return;
     auto* sel = root->GetComponent<Selectable>();
     auto* ripple = root->GetComponent<RippleButton>();
-    if ((sel && sel->isActiveAndEnabled()) || (ripple && ripple->isActiveAndEnabled() && ripple->interactable))
+    if ((sel && sel->isActiveAndEnabled()) ||
+        (ripple && ripple->isActiveAndEnabled() && ripple->interactable))
         out.push_back(root);
     for (Transform* c : root->transform()->children()) ButtonsUnder(c->gameObject(), out);
 }

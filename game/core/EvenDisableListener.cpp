@@ -1,2 +1,1 @@
 #include "game/core/EvenDisableListener.h"
-

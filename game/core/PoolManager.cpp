@@ -135,7 +135,8 @@ void PoolManager::DestroyAll() {
     // teardown goes on, so no other copy outlives its pool.
     std::vector<uint64_t> spawned;
     for (auto& [id, s] : spawnedObjects) spawned.push_back(id);
-    for (uint64_t id : spawned) World::Safe(this, "PoolManager::DestroyAll recycle", [&] { RecycleById(id); });
+    for (uint64_t id : spawned)
+        World::Safe(this, "PoolManager::DestroyAll recycle", [&] { RecycleById(id); });
     for (auto& [id, entry] : pooledObjects) {
         for (auto& r : entry.copies)
             if (GameObject* go = r.get()) Destroy(go);

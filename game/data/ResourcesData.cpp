@@ -14,7 +14,9 @@ std::shared_ptr<SkinHardData> ResourcesData::SkinCatalogue() {
     return r ? r->Skin() : nullptr;
 }
 
-std::shared_ptr<GiftData> ResourcesData::GifData() { return Cached(gift_, GiftData::kPath); }
+std::shared_ptr<GiftData> ResourcesData::GifData() {
+    return Cached(gift_, GiftData::kPath);
+}
 
 std::shared_ptr<GiftData> ResourcesData::GiftCatalogue() {
     ResourcesData* r = Instance();

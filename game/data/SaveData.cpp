@@ -43,8 +43,8 @@ std::map<std::string, int>& Reported() {
 void StoreClamped(const char* key, int v, int lo, int hi) {
     if (v < lo || v > hi) {
         int held = std::clamp(v, lo, hi);
-        nb::Debug::LogWarning(std::string("SaveData: ") + key + " " + std::to_string(v) + " is out of range; storing " +
-                              std::to_string(held));
+        nb::Debug::LogWarning(std::string("SaveData: ") + key + " " + std::to_string(v) +
+                              " is out of range; storing " + std::to_string(held));
         v = held;
     }
     PlayerPrefs::SetInt(key, v);
@@ -200,7 +200,8 @@ void SaveData::ApplySkinEffect(int skinId) {
     if (!entry) {
         // Worn ids come from the catalogue, so this only happens with a broken catalogue asset;
         // the character then plays without an effect rather than with a stale one.
-        nb::Debug::LogError("SaveData: skin " + std::to_string(skinId) + " is not in the skin catalogue; no effect.");
+        nb::Debug::LogError("SaveData: skin " + std::to_string(skinId) +
+                            " is not in the skin catalogue; no effect.");
         SetValueEffect(0);
         SetEffectType(::EffectType::Standard);
         return;
@@ -229,12 +230,14 @@ void SaveData::LoadPlayerData() {
     }
     auto catalogue = ResourcesData::SkinCatalogue();
     // Without a catalogue no id can be checked against it; keep every id the record holds.
-    const int skinCount = catalogue ? static_cast<int>(catalogue->skinDatas.size()) : std::numeric_limits<int>::max();
+    const int skinCount =
+        catalogue ? static_cast<int>(catalogue->skinDatas.size()) : std::numeric_limits<int>::max();
     // A record that cannot be read, or reads with the wrong shape, is kept where a later save
     // cannot overwrite it, so nothing the player owned is lost for good.
     auto keepAside = [&](const std::string& why) {
         PlayerPrefs::SetString(SaveKeys::SkinsKeptAside, text);
-        nb::Debug::LogError("The saved skins (\"SD\") " + why + "; the text is kept as \"" + SaveKeys::SkinsKeptAside + "\".");
+        nb::Debug::LogError("The saved skins (\"SD\") " + why + "; the text is kept as \"" +
+                            SaveKeys::SkinsKeptAside + "\".");
     };
     try {
         bool wellFormed = true;

@@ -9,7 +9,6 @@
 #include <memory>
 
 #include "engine/render/Sprite.h"
-
 #include "game/data/EffectType.h"
 #include "game/data/MissionSoftData.h"
 #include "game/data/SaveKeys.h"

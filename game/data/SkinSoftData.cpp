@@ -15,12 +15,15 @@ SkinSoftData SkinSoftData::FromJson(const std::string& text, int skinCount, bool
     int worn = -1;
     if (j.is_object()) {
         auto cs = j.find("cs");
-        if (cs != j.end() && cs->is_number_integer()) worn = cs->get<int>();
-        else exact = false;
+        if (cs != j.end() && cs->is_number_integer())
+            worn = cs->get<int>();
+        else
+            exact = false;
         auto lss = j.find("lss");
         if (lss != j.end() && lss->is_array()) {
             for (const auto& v : *lss) {
-                const bool known = v.is_number_integer() && v.get<long long>() >= 0 && v.get<long long>() < skinCount;
+                const bool known =
+                    v.is_number_integer() && v.get<long long>() >= 0 && v.get<long long>() < skinCount;
                 if (!known || d.SkinOwned(v.get<int>())) {
                     exact = false;
                     continue;

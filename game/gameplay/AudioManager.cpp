@@ -67,14 +67,15 @@ void AudioManager::ShootSound() {
     copy->transform()->SetPosition(shot->transform()->position());
     if (auto* s = copy->GetComponent<AudioSource>()) s->Play();
     Destroy(copy, kShotCopySeconds);
-    shotCopies_.erase(std::remove_if(shotCopies_.begin(), shotCopies_.end(), [](const Ref<GameObject>& r) { return !r; }),
-                      shotCopies_.end());
+    shotCopies_.erase(
+        std::remove_if(shotCopies_.begin(), shotCopies_.end(), [](const Ref<GameObject>& r) { return !r; }),
+        shotCopies_.end());
     shotCopies_.push_back(copy);
 }
 
 int AudioManager::shotCopies() const {
-    return static_cast<int>(
-        std::count_if(shotCopies_.begin(), shotCopies_.end(), [](const Ref<GameObject>& r) { return r.get(); }));
+    return static_cast<int>(std::count_if(shotCopies_.begin(), shotCopies_.end(),
+                                          [](const Ref<GameObject>& r) { return r.get(); }));
 }
 
 void AudioManager::ButtonClickSound() {

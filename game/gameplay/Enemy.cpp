@@ -185,9 +185,13 @@ void Enemy::MoveToRandomPosition() {
     agent->SetDestination(randomPos);
 }
 
-void Enemy::SlowDownAgent() { pace.Walk(*agent); }
+void Enemy::SlowDownAgent() {
+    pace.Walk(*agent);
+}
 
-void Enemy::SpeedUpAgent() { pace.Run(*agent); }
+void Enemy::SpeedUpAgent() {
+    pace.Run(*agent);
+}
 
 void Enemy::OnTriggerStay(Collider* other) {
     if (!other || !searchingForPlayer) return;

@@ -69,7 +69,9 @@ void EnemyTut::OnNextStep() {
     if (posMove.size() > 1) MoveToPosition(posMove[1]->position());
 }
 
-void EnemyTut::ActiveTut() { MoveToPosition(posMove.at(0)->position()); }
+void EnemyTut::ActiveTut() {
+    MoveToPosition(posMove.at(0)->position());
+}
 
 void EnemyTut::MoveToPosition(Vector3 pos) {
     movingToDeathPoint = true;
@@ -77,9 +79,13 @@ void EnemyTut::MoveToPosition(Vector3 pos) {
     agent->SetDestination(pos);
 }
 
-void EnemyTut::SlowDownAgent() { pace_.Walk(*agent); }
+void EnemyTut::SlowDownAgent() {
+    pace_.Walk(*agent);
+}
 
-void EnemyTut::SpeedUpAgent() { pace_.Run(*agent); }
+void EnemyTut::SpeedUpAgent() {
+    pace_.Run(*agent);
+}
 
 void EnemyTut::OnTriggerStay(Collider* other) {
     if (!other || !searchingForPlayer || dead_) return;

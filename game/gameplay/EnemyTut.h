@@ -41,8 +41,8 @@ public:
     bool startedTurning = false;
     bool protectByShield = false;
     bool isEnemyBonus = false;
-    AssetRef<Prefab> effectSlash;    // may be absent
-    Ref<ParticleSystem> effectGlow;  // may be absent
+    AssetRef<Prefab> effectSlash;         // may be absent
+    Ref<ParticleSystem> effectGlow;       // may be absent
     std::vector<Ref<Transform>> posMove;  // points the script sends the guard to
 
     void Fields(FieldVisitor& v) override;

@@ -135,9 +135,10 @@ EdgeInfo FieldOfView::FindEdge(ViewCastInfo minViewCast, ViewCastInfo maxViewCas
 
 void FieldOfView::DrawFieldOfView() {
     const Transform* t = transform();
-    MeshKey key{viewMesh.get(),  t->position(),       t->rotation(),   t->lossyScale(),
-                Physics::ShapesVersion(obstacleMask), viewRadius,   viewAngle,       meshResolution,
-                edgeDstThreshold,  edgeResolveIterations, obstacleMask};
+    MeshKey key{
+        viewMesh.get(), t->position(), t->rotation(),  t->lossyScale(),  Physics::ShapesVersion(obstacleMask),
+        viewRadius,     viewAngle,     meshResolution, edgeDstThreshold, edgeResolveIterations,
+        obstacleMask};
     if (built_ && key == builtFor_) return;
     RebuildFieldOfViewMesh();
     builtFor_ = key;

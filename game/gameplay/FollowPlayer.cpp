@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/core/StateDump.h"
 #include "engine/core/Screen.h"
+#include "engine/core/StateDump.h"
 #include "engine/render/Camera.h"
 #include "engine/tween/Tween.h"
 #include "game/core/EventDispatcher.h"
@@ -12,7 +12,9 @@
 #include "game/gameplay/GameController.h"
 
 namespace {
-Json V3(Vector3 v) { return Json::array({v.x, v.y, v.z}); }
+Json V3(Vector3 v) {
+    return Json::array({v.x, v.y, v.z});
+}
 
 Json DumpState() {
     FollowPlayer* rig = FollowPlayer::Initialized() ? FollowPlayer::Instance() : nullptr;
@@ -28,7 +30,9 @@ Json DumpState() {
 
 // Lower bound when below it, else the smaller of value and upper bound (an inverted range
 // therefore gives the upper bound, as the level's numbers may produce).
-float ClampRange(float v, float lo, float hi) { return v < lo ? lo : std::min(v, hi); }
+float ClampRange(float v, float lo, float hi) {
+    return v < lo ? lo : std::min(v, hi);
+}
 }  // namespace
 
 void FollowPlayer::OnAwake() {
@@ -64,7 +68,8 @@ float FollowPlayer::BannerBand(float orthographicSize) const {
 }
 
 Rect FollowPlayer::ClearView(float x, float z, float orthographicSize) const {
-    const float aspect = static_cast<float>(std::max(1, Screen::width)) / static_cast<float>(std::max(1, Screen::height));
+    const float aspect =
+        static_cast<float>(std::max(1, Screen::width)) / static_cast<float>(std::max(1, Screen::height));
     const float halfW = orthographicSize * aspect;
     const float bottom = z - orthographicSize + BannerBand(orthographicSize);
     const float top = z + orthographicSize - hudTopBand;
@@ -76,8 +81,8 @@ void FollowPlayer::OnStartGame() {
     GameObject* p = GameObject::FindGameObjectWithTag("Player");
     if (!g || !p) {
         // A level without its ground or player cannot be framed; the rig stays idle.
-        Debug::LogError(std::string("FollowPlayer: the level has no active ") + (g ? "\"Player\"" : "\"Ground\"") +
-                        " object");
+        Debug::LogError(std::string("FollowPlayer: the level has no active ") +
+                        (g ? "\"Player\"" : "\"Ground\"") + " object");
         isActive = false;
         return;
     }
@@ -161,7 +166,8 @@ void FollowPlayer::LateUpdate() {
     }
     f = f + Vector3{offset.x, offset.y, 0};
     nextPos = Clamped(f);
-    transform()->SetPosition(SmoothDamp(transform()->position(), nextPos, velocity, kSmoothTime, Time::deltaTime));
+    transform()->SetPosition(
+        SmoothDamp(transform()->position(), nextPos, velocity, kSmoothTime, Time::deltaTime));
 }
 
 Vector3 FollowPlayer::SmoothDamp(Vector3 current, Vector3 target, Vector3& vel, float smoothTime, float dt) {

@@ -26,9 +26,9 @@
 class FollowPlayer : public SingletonFreeAlive<FollowPlayer> {
     NB_COMPONENT(FollowPlayer)
 public:
-    static constexpr float kSmoothTime = 0.2f;   // seconds
-    static constexpr float kHeight = 5.0f;       // world units above the followed point
-    static constexpr float kRetryDelay = 0.2f;   // seconds from a retry to the jump
+    static constexpr float kSmoothTime = 0.2f;  // seconds
+    static constexpr float kHeight = 5.0f;      // world units above the followed point
+    static constexpr float kRetryDelay = 0.2f;  // seconds from a retry to the jump
 
     float multipleTargetDistance = 13.0f;  // world units: a nearer guard pulls the view
     Ref<GameObject> player;
@@ -40,12 +40,14 @@ public:
     Vector2 cameraBoundaryMax{};  // (largest x, largest z)
     Vector2 cameraBoundaryMin{};  // (smallest x, smallest z)
     bool isActive = false;
-    float offsetBanner = -1.5f;  // world units at the bottom of the view left to the banner (negative: downwards), at least
-    float bannerHeightDp = 60;   // the anchored banner's height, dp of a 411 dp wide screen
-    float hudTopBand = 4.0f;     // world units at the top of the view under the HUD's top band
-    float viewWidth = 11.25f;    // world units the cameras show across, at least
-    float viewHeight = 20.0f;    // world units the cameras show from bottom to top, at least
-    float playerMargin = 2.0f;   // world units the player stays inside the clear band when a guard pulls the view
+    float offsetBanner =
+        -1.5f;  // world units at the bottom of the view left to the banner (negative: downwards), at least
+    float bannerHeightDp = 60;  // the anchored banner's height, dp of a 411 dp wide screen
+    float hudTopBand = 4.0f;    // world units at the top of the view under the HUD's top band
+    float viewWidth = 11.25f;   // world units the cameras show across, at least
+    float viewHeight = 20.0f;   // world units the cameras show from bottom to top, at least
+    float playerMargin =
+        2.0f;  // world units the player stays inside the clear band when a guard pulls the view
 
     void Fields(FieldVisitor& v) override {
         v("multipleTargetDistance", multipleTargetDistance);

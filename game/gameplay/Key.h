@@ -19,8 +19,8 @@ public:
     static constexpr float kRetryDelayMin = 0.4f;   // seconds after a retry
     static constexpr float kRetryDelayMax = 0.5f;
 
-    TweenHandle rotate;         // the idle spin while active
-    bool thrownOut = false;     // set by the player on the copies it drops at its death
+    TweenHandle rotate;      // the idle spin while active
+    bool thrownOut = false;  // set by the player on the copies it drops at its death
 
     void StartMoving();
     Routine MoveTowardsPlayer(Ref<GameObject> player);

@@ -25,7 +25,9 @@ bool MaskCamera::MaskShown() {
 }
 
 // Before the frame is drawn: the fog covers the level only while its mask is out.
-void MaskCamera::LateUpdate() { Shader::SetGlobalFloat("_FogAmount", MaskShown() ? 1.0f : 0.0f); }
+void MaskCamera::LateUpdate() {
+    Shader::SetGlobalFloat("_FogAmount", MaskShown() ? 1.0f : 0.0f);
+}
 
 void MaskCamera::OnDestroy() {
     if (Shader::GetGlobalTexture("_ViewMask") == texture) Shader::SetGlobalTexture("_ViewMask", nullptr);

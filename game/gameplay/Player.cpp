@@ -21,8 +21,8 @@
 
 // The guards and pickups are separate components; the player calls into them when they exist.
 #include "game/gameplay/Enemy.h"
-#include "game/gameplay/ShieldEnemy.h"
 #include "game/gameplay/EnemyTut.h"
+#include "game/gameplay/ShieldEnemy.h"
 #include "game/gameplay/Token.h"
 
 Ref<Player> Player::instance;
@@ -36,9 +36,13 @@ const Vector3 kLabelRight{0, 0, 0};
 const Vector3 kLabelLeft{0, 180, 0};
 const Vector3 kLabelStart{0.28f, 0, 0};
 
-bool IsGuardTag(const std::string& tag) { return tag == "Enemy" || tag == "EnemyShield" || tag == "EnemyBonus"; }
+bool IsGuardTag(const std::string& tag) {
+    return tag == "Enemy" || tag == "EnemyShield" || tag == "EnemyBonus";
+}
 
-GameController* Controller() { return GameController::Instance(); }
+GameController* Controller() {
+    return GameController::Instance();
+}
 
 Json DumpState() {
     Player* p = Player::instance.get();
@@ -84,7 +88,9 @@ void Player::Fields(FieldVisitor& v) {
     v("visual", visual);
 }
 
-GameObject* Player::body() const { return agent ? agent->gameObject() : nullptr; }
+GameObject* Player::body() const {
+    return agent ? agent->gameObject() : nullptr;
+}
 
 // ---- lifecycle ----
 
@@ -175,7 +181,8 @@ void Player::Face(Vector3 hitPoint) {
     GameObject* b = body();
     if (!b) return;
     bool right = hitPoint.x > b->transform()->position().x;
-    if (playerSprite) playerSprite->transform()->SetLocalRotation(Quaternion::Euler(right ? kFaceRight : kFaceLeft));
+    if (playerSprite)
+        playerSprite->transform()->SetLocalRotation(Quaternion::Euler(right ? kFaceRight : kFaceLeft));
     Quaternion labels = Quaternion::Euler(right ? kLabelRight : kLabelLeft);
     if (gemCollectTxt) gemCollectTxt->transform()->SetLocalRotation(labels);
     if (keyCollectTxt) keyCollectTxt->transform()->SetLocalRotation(labels);
@@ -189,7 +196,8 @@ void Player::DrawPath() {
         line->SetEnabled(true);
     }
     CheckNearestEnemy();
-    if (line && !points.empty()) line->widthCurve = PathWidthCurve(Vector3::Distance(points.front(), points.back()));
+    if (line && !points.empty())
+        line->widthCurve = PathWidthCurve(Vector3::Distance(points.front(), points.back()));
 }
 
 AnimationCurve Player::PathWidthCurve(float distance) {
@@ -340,7 +348,9 @@ void Player::KillEnemy(GameObject* enemy) {
         }
     }
 
-    int count = enemy->tag == "Enemy" ? tokensPerEnemy : enemy->tag == "EnemyShield" ? tokensEnemyShield : tokensPerBonus;
+    int count = enemy->tag == "Enemy"         ? tokensPerEnemy
+                : enemy->tag == "EnemyShield" ? tokensEnemyShield
+                                              : tokensPerBonus;
     Transform* parent = SpawnParent();
     if (token)
         for (int i = 0; i < count; ++i) Instantiate(*token.asset, here, Quaternion::identity(), parent);
@@ -361,7 +371,8 @@ void Player::KillEnemyTut(GameObject* enemy) {
     Vector3 here = b ? b->transform()->position() : enemy->transform()->position();
     Transform* parent = SpawnParent();
     if (token)
-        for (int i = 0; i < tokensPerEnemy; ++i) Instantiate(*token.asset, here, Quaternion::identity(), parent);
+        for (int i = 0; i < tokensPerEnemy; ++i)
+            Instantiate(*token.asset, here, Quaternion::identity(), parent);
     if (EnemyTut* t = enemy->GetComponentInParent<EnemyTut>()) t->OnDead();
     EventDispatcher::Instance()->Dispatch(EventKey::OnHitEnemy{});
     if (GameObject* next = GameObject::FindGameObjectWithTag("EnemyTut"))
@@ -510,7 +521,9 @@ void Player::OnDeactiveFOG() {
 
 // ---- visuals ----
 
-void Player::LateUpdate() { FollowBody(); }
+void Player::LateUpdate() {
+    FollowBody();
+}
 
 void Player::FollowBody() {
     GameObject* b = body();

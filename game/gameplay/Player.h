@@ -32,21 +32,21 @@
 class Player : public Behaviour {
     NB_COMPONENT(Player)
 public:
-    static constexpr float kDashDistance = 2.5f;      // world units from body to guard
+    static constexpr float kDashDistance = 2.5f;  // world units from body to guard
     static constexpr float kDashSeconds = 0.2f;
     static constexpr float kShieldPushSeconds = 0.1f;
-    static constexpr float kImmortalSeconds = 3.0f;   // length of the blink after a revive
-    static constexpr float kGemLabelDelay = 0.65f;    // seconds from a kill to the "+N" label
-    static constexpr float kLabelRise = 1.3f;         // local units the gem label floats up
-    static constexpr float kKeyLabelRise = 2.1f;      // the key label ends one line above it
+    static constexpr float kImmortalSeconds = 3.0f;  // length of the blink after a revive
+    static constexpr float kGemLabelDelay = 0.65f;   // seconds from a kill to the "+N" label
+    static constexpr float kLabelRise = 1.3f;        // local units the gem label floats up
+    static constexpr float kKeyLabelRise = 2.1f;     // the key label ends one line above it
     static constexpr float kLabelRiseSeconds = 0.2f;
     static constexpr float kLabelHoldSeconds = 0.5f;
     static constexpr float kFogShowDelay = 3.0f;
     static constexpr float kFogOpenScale = 12.0f;
     static constexpr float kFogHoleScale = 3.5f;
     static constexpr float kFogScaleSeconds = 0.25f;
-    static constexpr float kArrowHeadLength = 0.6f;   // world units of the path line's arrow head
-    static constexpr float kAlertSpread = 1.5f;       // ± world units around the kill spot
+    static constexpr float kArrowHeadLength = 0.6f;  // world units of the path line's arrow head
+    static constexpr float kAlertSpread = 1.5f;      // ± world units around the kill spot
 
     // Editor fields.
     AssetRef<Prefab> token;  // the gem pickup spilled by kills and by death

@@ -28,8 +28,8 @@ void Token::Start() {
 
     collected_ = true;
     CountGem();
-    transform()->SetPosition(transform()->position() +
-                             Vector3{Random::Range(-kScatter, kScatter), 0, Random::Range(-kScatter, kScatter)});
+    transform()->SetPosition(transform()->position() + Vector3{Random::Range(-kScatter, kScatter), 0,
+                                                               Random::Range(-kScatter, kScatter)});
     if (Transform* pic = picture.get()) {
         // A small pop as the gem arrives: from 40 % of its size back to full with an overshoot.
         Vector3 full = pic->localScale();
@@ -100,7 +100,9 @@ void Token::Arrive() {
     StopAllRoutines();
 }
 
-void Token::StartNewGame() { Destroy(gameObject()); }
+void Token::StartNewGame() {
+    Destroy(gameObject());
+}
 
 void Token::RetryLevel() {
     Ref<Token> self(this);

@@ -14,16 +14,16 @@
 class Token : public Behaviour {
     NB_COMPONENT(Token)
 public:
-    static constexpr float kFlightSpeed = 20.0f;     // world units per second
-    static constexpr float kArriveDistance = 0.1f;   // world units from the body
-    static constexpr float kScatter = 2.0f;          // ± world units on x and z
-    static constexpr float kSpillDelayMin = 0.5f;    // seconds after coming alive
+    static constexpr float kFlightSpeed = 20.0f;    // world units per second
+    static constexpr float kArriveDistance = 0.1f;  // world units from the body
+    static constexpr float kScatter = 2.0f;         // ± world units on x and z
+    static constexpr float kSpillDelayMin = 0.5f;   // seconds after coming alive
     static constexpr float kSpillDelayMax = 0.7f;
-    static constexpr float kRetryDelayMin = 0.4f;    // seconds after a retry
+    static constexpr float kRetryDelayMin = 0.4f;  // seconds after a retry
     static constexpr float kRetryDelayMax = 0.5f;
-    static constexpr float kSparkleSeconds = 0.6f;   // life of the sparkle left on arrival
+    static constexpr float kSparkleSeconds = 0.6f;  // life of the sparkle left on arrival
 
-    Ref<Transform> picture;  // popped when the gem appears; may be absent
+    Ref<Transform> picture;   // popped when the gem appears; may be absent
     Ref<GameObject> sparkle;  // played where the gem reaches the player; may be absent
     bool placed = false;      // laid out in the level: counts when picked up, not when alive
 

@@ -211,8 +211,10 @@ private:
 
     void CheckFairness() {
         Vector3 start = players_[0]->transform()->position();
-        for (const auto& issue : LevelFairness::CheckStartUnseen(start, guards_)) Fail(issue.object, issue.message);
-        for (const auto& issue : LevelFairness::CheckKeysUncovered(keys_, guards_)) Fail(issue.object, issue.message);
+        for (const auto& issue : LevelFairness::CheckStartUnseen(start, guards_))
+            Fail(issue.object, issue.message);
+        for (const auto& issue : LevelFairness::CheckKeysUncovered(keys_, guards_))
+            Fail(issue.object, issue.message);
     }
 
     void CheckCondition(const LevelData& level) {
@@ -352,7 +354,8 @@ void RunOne(LevelValidator::Report& report, const Located& at, bool level) {
     std::vector<ValidationFailure> failures;
     // Whatever an asset holds, the check of one file ends in a failure line, never the program.
     try {
-        failures = level ? LevelValidator::ValidateLevel(at.resource) : LevelValidator::ValidateAsset(at.resource);
+        failures =
+            level ? LevelValidator::ValidateLevel(at.resource) : LevelValidator::ValidateAsset(at.resource);
     } catch (const std::exception& e) {
         World::Reset();
         failures.push_back({at.resource, "", std::string("cannot be checked: ") + e.what()});

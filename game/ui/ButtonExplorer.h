@@ -17,7 +17,7 @@ public:
     Ref<TextLabel> titleText;
     Ref<Image> mainBg;
     Ref<Image> mainIcon;
-    Ref<GameObject> notifyIcon;            // the badge
+    Ref<GameObject> notifyIcon;  // the badge
     DisableType disableType = DisableType::NONE;
     Ref<GameObject> disableMask;
     Color disableColor = Color(0.5f, 0.5f, 0.5f, 1.0f);

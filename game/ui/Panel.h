@@ -16,9 +16,7 @@ public:
     bool physicBackEnable = true;  // the back action may close this screen
     bool duplicated = false;       // a copy made by a Duplicate show: hiding destroys it
 
-    void Fields(FieldVisitor& v) override {
-        v("physicBackEnable", physicBackEnable);
-    }
+    void Fields(FieldVisitor& v) override { v("physicBackEnable", physicBackEnable); }
 
     // First-frame step; screens that need one override it.
     void Start() override {}

@@ -2,8 +2,8 @@
 
 #include "engine/core/StateDump.h"
 #include "engine/tween/Tween.h"
-#include "game/core/EventDispatcher.h"
 #include "game/ads/AdsManager.h"
+#include "game/core/EventDispatcher.h"
 
 // A screen is shown by its class name; a name with no template ends in the manager's
 // missing-template error like a missing asset.

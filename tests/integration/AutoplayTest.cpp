@@ -90,7 +90,8 @@ TEST_F(AutoplayTest, WinsTheFirstTwoLevelsThroughPointerAndScreensOnly) {
     Debug::LogError("a screen without its close button");
     EXPECT_EQ(bot.status(), 1);
     EXPECT_NE(bot.Summary().find("failed: 1 error logged"), std::string::npos) << bot.Summary();
-    EXPECT_NE(bot.Summary().find("error: a screen without its close button"), std::string::npos) << bot.Summary();
+    EXPECT_NE(bot.Summary().find("error: a screen without its close button"), std::string::npos)
+        << bot.Summary();
     Debug::LogException(std::runtime_error("boom"), "a hook");
     EXPECT_NE(bot.Summary().find("2 errors, 1 crashes"), std::string::npos) << bot.Summary();
 }

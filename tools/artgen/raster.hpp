@@ -15,20 +15,36 @@ constexpr float kPi = 3.14159265358979f;
 struct V2 {
     float x = 0, y = 0;
 };
-inline V2 operator+(V2 a, V2 b) { return {a.x + b.x, a.y + b.y}; }
-inline V2 operator-(V2 a, V2 b) { return {a.x - b.x, a.y - b.y}; }
-inline V2 operator*(V2 a, float s) { return {a.x * s, a.y * s}; }
-inline float dot(V2 a, V2 b) { return a.x * b.x + a.y * b.y; }
-inline float len(V2 a) { return std::sqrt(dot(a, a)); }
+inline V2 operator+(V2 a, V2 b) {
+    return {a.x + b.x, a.y + b.y};
+}
+inline V2 operator-(V2 a, V2 b) {
+    return {a.x - b.x, a.y - b.y};
+}
+inline V2 operator*(V2 a, float s) {
+    return {a.x * s, a.y * s};
+}
+inline float dot(V2 a, V2 b) {
+    return a.x * b.x + a.y * b.y;
+}
+inline float len(V2 a) {
+    return std::sqrt(dot(a, a));
+}
 inline V2 rot(V2 p, float ang) {
     float c = std::cos(ang), s = std::sin(ang);
     return {c * p.x - s * p.y, s * p.x + c * p.y};
 }
 // Rotate p around centre c by ang.
-inline V2 rotAbout(V2 p, V2 c, float ang) { return c + rot(p - c, ang); }
+inline V2 rotAbout(V2 p, V2 c, float ang) {
+    return c + rot(p - c, ang);
+}
 
-inline float clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
-inline float mix(float a, float b, float t) { return a + (b - a) * t; }
+inline float clamp01(float v) {
+    return std::clamp(v, 0.0f, 1.0f);
+}
+inline float mix(float a, float b, float t) {
+    return a + (b - a) * t;
+}
 inline float smoothstep(float e0, float e1, float x) {
     float t = clamp01((x - e0) / (e1 - e0));
     return t * t * (3 - 2 * t);
@@ -43,12 +59,20 @@ inline Col hex(uint32_t rgb, float a = 1.0f) {
 inline Col mixc(Col a, Col b, float t) {
     return {mix(a.r, b.r, t), mix(a.g, b.g, t), mix(a.b, b.b, t), mix(a.a, b.a, t)};
 }
-inline Col shadeC(Col c, float k) { return {c.r * k, c.g * k, c.b * k, c.a}; }
-inline Col lighten(Col c, float t) { return mixc(c, Col{1, 1, 1, c.a}, t); }
-inline Col withA(Col c, float a) { return {c.r, c.g, c.b, a}; }
+inline Col shadeC(Col c, float k) {
+    return {c.r * k, c.g * k, c.b * k, c.a};
+}
+inline Col lighten(Col c, float t) {
+    return mixc(c, Col{1, 1, 1, c.a}, t);
+}
+inline Col withA(Col c, float a) {
+    return {c.r, c.g, c.b, a};
+}
 
 // ---- distance functions ----
-inline float sdCircle(V2 p, V2 c, float r) { return len(p - c) - r; }
+inline float sdCircle(V2 p, V2 c, float r) {
+    return len(p - c) - r;
+}
 inline float sdBox(V2 p, V2 c, V2 half, float r = 0) {
     V2 q{std::fabs(p.x - c.x) - half.x + r, std::fabs(p.y - c.y) - half.y + r};
     V2 m{std::max(q.x, 0.0f), std::max(q.y, 0.0f)};
@@ -63,7 +87,9 @@ inline float sdSeg(V2 p, V2 a, V2 b, float r) {
     float h = std::clamp(dot(pa, ba) / std::max(dot(ba, ba), 1e-6f), 0.0f, 1.0f);
     return len(pa - ba * h) - r;
 }
-inline float sdRing(V2 p, V2 c, float r, float halfW) { return std::fabs(len(p - c) - r) - halfW; }
+inline float sdRing(V2 p, V2 c, float r, float halfW) {
+    return std::fabs(len(p - c) - r) - halfW;
+}
 // Arc of a ring between angles a0..a1 (radians, a0 < a1, y down), round caps.
 inline float sdArc(V2 p, V2 c, float r, float halfW, float a0, float a1) {
     V2 d = p - c;
@@ -83,7 +109,7 @@ inline float sdPoly(V2 p, const std::vector<V2>& v) {
         V2 e = v[j] - v[i], w = p - v[i];
         V2 b = w - e * std::clamp(dot(w, e) / dot(e, e), 0.0f, 1.0f);
         d = std::min(d, dot(b, b));
-        bool c1 = p.y >= v[i].y, c2 = p.y < v[j].y, c3 = e.x * w.y > e.y * w.x;
+        bool c1 = p.y >= v[i].y, c2 = p.y<v[j].y, c3 = e.x * w.y> e.y * w.x;
         if ((c1 && c2 && c3) || (!c1 && !c2 && !c3)) s = -s;
     }
     return s * std::sqrt(d);
@@ -97,9 +123,15 @@ inline std::vector<V2> starPts(V2 c, float ro, float ri, int n, float ang0) {
     }
     return v;
 }
-inline float opU(float a, float b) { return std::min(a, b); }
-inline float opI(float a, float b) { return std::max(a, b); }
-inline float opS(float a, float b) { return std::max(a, -b); }
+inline float opU(float a, float b) {
+    return std::min(a, b);
+}
+inline float opI(float a, float b) {
+    return std::max(a, b);
+}
+inline float opS(float a, float b) {
+    return std::max(a, -b);
+}
 inline float opSmoothU(float a, float b, float k) {
     float h = clamp01(0.5f + 0.5f * (b - a) / k);
     return mix(b, a, h) - k * h * (1 - h);
@@ -182,13 +214,15 @@ void fill(Img& img, S&& sdf, Col c) {
 // Fill with a dark outline of width ow around it.
 template <class S>
 void shape(Img& img, S&& sdf, Col c, Col outline, float ow = 3.0f) {
-    fill(img, [&](V2 p) { return sdf(p) - ow; }, outline);
+    fill(
+        img, [&](V2 p) { return sdf(p) - ow; }, outline);
     fill(img, sdf, c);
 }
 // Shading crescent: part of the shape not covered by the shape shifted by off.
 template <class S>
 void shadeSide(Img& img, S&& sdf, V2 off, Col c) {
-    fill(img, [&](V2 p) { return opS(sdf(p), sdf(p - off)); }, c);
+    fill(
+        img, [&](V2 p) { return opS(sdf(p), sdf(p - off)); }, c);
 }
 // Soft blurred shadow / glow of a shape.
 template <class S>

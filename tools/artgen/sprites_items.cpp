@@ -28,10 +28,13 @@ void drawShieldZone(Img& im) {
             float a = 0.06f + 0.32f * std::pow(clamp01(t), 4.0f);
             im.blend(x, y, hex(0x5ab8ff), a * clamp01(118.5f - r + 1));
         }
-    fill(im, [&](V2 p) { return sdRing(p, c, 117, 3.0f); }, hex(0x8fd3ff, 0.9f));
-    fill(im, [&](V2 p) { return sdRing(p, c, 117, 1.2f); }, hex(0xe6f7ff, 0.9f));
+    fill(
+        im, [&](V2 p) { return sdRing(p, c, 117, 3.0f); }, hex(0x8fd3ff, 0.9f));
+    fill(
+        im, [&](V2 p) { return sdRing(p, c, 117, 1.2f); }, hex(0xe6f7ff, 0.9f));
     // glossy highlight arc at the top-left
-    fill(im, [&](V2 p) { return sdArc(p, c, 100, 3.5f, -2.6f, -1.9f); }, Col{1, 1, 1, 0.45f});
+    fill(
+        im, [&](V2 p) { return sdArc(p, c, 100, 3.5f, -2.6f, -1.9f); }, Col{1, 1, 1, 0.45f});
 }
 
 void drawSlash(Img& im) {
@@ -61,10 +64,14 @@ void drawHand(Img& im) {
     };
     softShadow(im, hand, {2, 4}, 4, hex(0, 0.35f));
     shape(im, hand, kWhite, kInk, 3.5f);
-    fill(im, [&](V2 q) {
-        V2 p = rotAbout(q, c, -ang);
-        return opU(sdSeg(p, {54, 102}, {90, 102}, 1.6f), opU(sdSeg(p, {70, 62}, {70, 72}, 1.3f), sdSeg(p, {84, 66}, {84, 76}, 1.3f)));
-    }, hex(0xb8c0cc));
+    fill(
+        im,
+        [&](V2 q) {
+            V2 p = rotAbout(q, c, -ang);
+            return opU(sdSeg(p, {54, 102}, {90, 102}, 1.6f),
+                       opU(sdSeg(p, {70, 62}, {70, 72}, 1.3f), sdSeg(p, {84, 66}, {84, 76}, 1.3f)));
+        },
+        hex(0xb8c0cc));
 }
 
 }  // namespace
@@ -85,10 +92,13 @@ void paintKey(Img& im, float s) {
     softShadow(im, key, {0, 2 * s}, 2 * s, hex(0, 0.3f));
     shape(im, key, gold, ink, 2.5f * s);
     shadeSide(im, key, {-2 * s, -2.5f * s}, goldD);
-    fill(im, [&](V2 q) {
-        V2 p = rotAbout(q, c, -ang);
-        return opI(sdRing(p, P(17, 32), 8 * s, 1.3f * s), p.y - 30 * s);
-    }, Col{1, 1, 1, 0.7f});
+    fill(
+        im,
+        [&](V2 q) {
+            V2 p = rotAbout(q, c, -ang);
+            return opI(sdRing(p, P(17, 32), 8 * s, 1.3f * s), p.y - 30 * s);
+        },
+        Col{1, 1, 1, 0.7f});
 }
 
 void paintGem(Img& im, V2 c, float s, uint32_t light, uint32_t mid, uint32_t dark) {
@@ -100,13 +110,39 @@ void paintGem(Img& im, V2 c, float s, uint32_t light, uint32_t mid, uint32_t dar
     softShadow(im, gem, {0, 2 * s}, 2.5f * s, hex(0, 0.25f));
     shape(im, gem, M, ink, 2.5f * s);
     // facets: the table, crown sides and pavilion
-    fill(im, [&](V2 p) { return opI(gem(p), sdPoly(p, {P(-14, -21), P(14, -21), P(8, -7), P(-8, -7)})); }, L);
-    fill(im, [&](V2 p) { return opI(gem(p), sdPoly(p, {P(14, -21), P(26, -7), P(8, -7)})); }, lighten(M, 0.2f));
-    fill(im, [&](V2 p) { return opI(gem(p), sdPoly(p, {P(-8, -7), P(8, -7), P(0, 25)})); }, lighten(M, 0.1f));
-    fill(im, [&](V2 p) { return opI(gem(p), sdPoly(p, {P(8, -7), P(26, -7), P(0, 25)})); }, D);
-    fill(im, [&](V2 p) { return opI(gem(p), sdPoly(p, {P(-26, -7), P(-8, -7), P(0, 25)})); }, shadeC(M, 0.9f));
+    fill(
+        im,
+        [&](V2 p) {
+            return opI(gem(p), sdPoly(p, {P(-14, -21), P(14, -21), P(8, -7), P(-8, -7)}));
+        },
+        L);
+    fill(
+        im,
+        [&](V2 p) {
+            return opI(gem(p), sdPoly(p, {P(14, -21), P(26, -7), P(8, -7)}));
+        },
+        lighten(M, 0.2f));
+    fill(
+        im,
+        [&](V2 p) {
+            return opI(gem(p), sdPoly(p, {P(-8, -7), P(8, -7), P(0, 25)}));
+        },
+        lighten(M, 0.1f));
+    fill(
+        im,
+        [&](V2 p) {
+            return opI(gem(p), sdPoly(p, {P(8, -7), P(26, -7), P(0, 25)}));
+        },
+        D);
+    fill(
+        im,
+        [&](V2 p) {
+            return opI(gem(p), sdPoly(p, {P(-26, -7), P(-8, -7), P(0, 25)}));
+        },
+        shadeC(M, 0.9f));
     // sparkle
-    fill(im, [&](V2 p) { return sdPoly(p, starPts(P(-9, -13), 6 * s, 1.5f * s, 4, 0)); }, kWhite);
+    fill(
+        im, [&](V2 p) { return sdPoly(p, starPts(P(-9, -13), 6 * s, 1.5f * s, 4, 0)); }, kWhite);
 }
 
 Atlas buildItems() {
@@ -157,22 +193,42 @@ Atlas buildItems() {
     }
     {
         Img im(128, 128);
-        fill(im, [](V2 p) { return sdCircle(p, {64, 64}, 62); }, kWhite);
+        fill(
+            im,
+            [](V2 p) {
+                return sdCircle(p, {64, 64}, 62);
+            },
+            kWhite);
         a.add("circle", std::move(im));
     }
     {
         Img im(128, 128);
-        fill(im, [](V2 p) { return sdRing(p, {64, 64}, 57, 5); }, kWhite);
+        fill(
+            im,
+            [](V2 p) {
+                return sdRing(p, {64, 64}, 57, 5);
+            },
+            kWhite);
         a.add("ring", std::move(im));
     }
     {
         Img im(64, 64);
-        fill(im, [](V2 p) { return sdPoly(p, {{10, 8}, {58, 32}, {10, 56}}) - 2; }, kWhite);
+        fill(
+            im,
+            [](V2 p) {
+                return sdPoly(p, {{10, 8}, {58, 32}, {10, 56}}) - 2;
+            },
+            kWhite);
         a.add("arrow_head", std::move(im));
     }
     {
         Img im(64, 16);
-        fill(im, [](V2 p) { return sdSeg(p, {10, 8}, {42, 8}, 4.5f); }, kWhite);
+        fill(
+            im,
+            [](V2 p) {
+                return sdSeg(p, {10, 8}, {42, 8}, 4.5f);
+            },
+            kWhite);
         a.add("path_dash", std::move(im));
     }
     {
@@ -182,15 +238,18 @@ Atlas buildItems() {
     }
     {
         Img im(128, 128);
-        fill(im, [](V2 p) {
-            V2 d = p - V2{64, 64};
-            float ang = std::atan2(d.y, d.x);
-            float seg = 2 * kPi / 16;
-            float rel = std::remainder(ang, seg);
-            float dashHalf = seg * 0.3f * 56;
-            float along = std::fabs(rel) * len(d) - dashHalf;
-            return opI(sdRing(p, {64, 64}, 56, 4.5f), along);
-        }, kWhite);
+        fill(
+            im,
+            [](V2 p) {
+                V2 d = p - V2{64, 64};
+                float ang = std::atan2(d.y, d.x);
+                float seg = 2 * kPi / 16;
+                float rel = std::remainder(ang, seg);
+                float dashHalf = seg * 0.3f * 56;
+                float along = std::fabs(rel) * len(d) - dashHalf;
+                return opI(sdRing(p, {64, 64}, 56, 4.5f), along);
+            },
+            kWhite);
         a.add("step_zone", std::move(im));
     }
     return a;

@@ -27,9 +27,12 @@ void drawPlanks(Img& im, Col base, int seed) {
             float k = tint * (0.95f + 0.07f * grain + 0.03f * fine);
             Col c = shadeC(base, k);
             int dx = (x - sx + 128) % 128;
-            if (ry == 0 || dx % 64 == 0) c = shadeC(base, 0.86f);
-            else if (ry == 1 || dx % 64 == 1) c = lighten(c, 0.08f);
-            else if (ry == 31 || dx % 64 == 63) c = shadeC(c, 0.92f);
+            if (ry == 0 || dx % 64 == 0)
+                c = shadeC(base, 0.86f);
+            else if (ry == 1 || dx % 64 == 1)
+                c = lighten(c, 0.08f);
+            else if (ry == 31 || dx % 64 == 63)
+                c = shadeC(c, 0.92f);
             setPx(im, x, y, c);
         }
 }
@@ -45,14 +48,19 @@ void drawSlate(Img& im, Col base, int seed, bool capEdge) {
             float tint = 0.93f + 0.1f * hashf(row, cell, seed);
             float n = tileNoise(x / 8.0f, y / 8.0f, 16, 16, seed + 3);
             Col c = shadeC(base, tint * (0.94f + 0.1f * n));
-            if (lx < 2 || ly < 2) c = lighten(c, 0.16f);
-            else if (lx > 61 || ly > 29) c = shadeC(c, 0.7f);
+            if (lx < 2 || ly < 2)
+                c = lighten(c, 0.16f);
+            else if (lx > 61 || ly > 29)
+                c = shadeC(c, 0.7f);
             if (capEdge) {
                 // bevelled top rim: light cap, bright lip, then a dark drop
                 if (y < 18) c = shadeC(lighten(base, 0.32f), 0.96f + 0.06f * n);
-                if (y < 3) c = lighten(base, 0.55f);
-                else if (y >= 16 && y < 20) c = lighten(base, 0.5f);
-                else if (y >= 20 && y < 26) c = mixc(shadeC(base, 0.55f), c, (y - 20) / 6.0f);
+                if (y < 3)
+                    c = lighten(base, 0.55f);
+                else if (y >= 16 && y < 20)
+                    c = lighten(base, 0.5f);
+                else if (y >= 20 && y < 26)
+                    c = mixc(shadeC(base, 0.55f), c, (y - 20) / 6.0f);
             }
             setPx(im, x, y, c);
         }
@@ -84,7 +92,8 @@ Atlas buildTiles() {
     }
     {
         Img im(16, 16);
-        fill(im, [](V2) { return -10.0f; }, Col{1, 1, 1, 1});
+        fill(
+            im, [](V2) { return -10.0f; }, Col{1, 1, 1, 1});
         a.add("white", std::move(im));
     }
     return a;

@@ -32,12 +32,18 @@ void bevelBox(Img& im, V2 c, V2 half, float r, Col face, float bevel, bool gloss
     auto top = [&](V2 p) { return sdBox(p, c - V2{0, bevel * 0.5f}, half - V2{0, bevel * 0.5f}, r); };
     fill(im, top, face);
     if (gloss)
-        fill(im, [&](V2 p) {
-            return sdBox(p, c - V2{0, half.y * 0.5f + bevel * 0.5f - 1}, V2{half.x - r * 0.55f, half.y * 0.3f}, half.y * 0.3f);
-        }, Col{1, 1, 1, 0.28f});
+        fill(
+            im,
+            [&](V2 p) {
+                return sdBox(p, c - V2{0, half.y * 0.5f + bevel * 0.5f - 1},
+                             V2{half.x - r * 0.55f, half.y * 0.3f}, half.y * 0.3f);
+            },
+            Col{1, 1, 1, 0.28f});
 }
 
-void drawButton(Img& im, Col face, bool gloss) { bevelBox(im, {128, 63}, {120, 54}, 38, face, 10, gloss); }
+void drawButton(Img& im, Col face, bool gloss) {
+    bevelBox(im, {128, 63}, {120, 54}, 38, face, 10, gloss);
+}
 
 float gear(V2 p) {
     V2 d = p - V2{64, 64};
@@ -61,7 +67,9 @@ float retry(V2 p) {
     float head = sdPoly(p, {e + t * 16, e - t * 4 + n * 18, e - t * 4 - n * 18}) - 1.5f;
     return opU(arc, head);
 }
-float play(V2 p) { return sdPoly(p, {{42, 26}, {100, 64}, {42, 102}}) - 5; }
+float play(V2 p) {
+    return sdPoly(p, {{42, 26}, {100, 64}, {42, 102}}) - 5;
+}
 float speaker(V2 p) {
     return opU(sdBox(p, {36, 64}, {10, 15}, 3), sdPoly(p, {{40, 52}, {66, 28}, {66, 100}, {40, 76}}) - 3);
 }
@@ -73,7 +81,9 @@ float soundOn(V2 p) {
 float cross(V2 p, V2 c, float s, float r) {
     return opU(sdSeg(p, c + V2{-s, -s}, c + V2{s, s}, r), sdSeg(p, c + V2{-s, s}, c + V2{s, -s}, r));
 }
-float soundOff(V2 p) { return opU(speaker(p), cross(p, {92, 64}, 13, 5)); }
+float soundOff(V2 p) {
+    return opU(speaker(p), cross(p, {92, 64}, 13, 5));
+}
 float phone(V2 p) {
     float shell = opS(sdBox(p, {64, 64}, {21, 36}, 8), sdBox(p, {64, 60}, {14, 24}, 2));
     return opU(shell, sdCircle(p, {64, 92}, 3.5f));
@@ -89,7 +99,9 @@ float buzz(V2 p) {
     }
     return d;
 }
-float vibrateOn(V2 p) { return opU(phone(p), buzz(p)); }
+float vibrateOn(V2 p) {
+    return opU(phone(p), buzz(p));
+}
 float vibrateOff(V2 p) {
     float slash = sdSeg(p, {26, 26}, {102, 102}, 5);
     return opU(opS(opU(phone(p), buzz(p)), slash - 5), slash);
@@ -101,7 +113,8 @@ float shop(V2 p) {
 }
 float lockS(V2 p) {
     float body = sdBox(p, {64, 80}, {32, 26}, 8);
-    float shackle = opU(sdArc(p, {64, 50}, 19, 6, kPi, 2 * kPi), opU(sdSeg(p, {45, 50}, {45, 62}, 6), sdSeg(p, {83, 50}, {83, 62}, 6)));
+    float shackle = opU(sdArc(p, {64, 50}, 19, 6, kPi, 2 * kPi),
+                        opU(sdSeg(p, {45, 50}, {45, 62}, 6), sdSeg(p, {83, 50}, {83, 62}, 6)));
     float hole = opU(sdCircle(p, {64, 76}, 6), sdBox(p, {64, 88}, {2.5f, 8}, 1));
     return opU(opS(body, hole), shackle);
 }
@@ -129,11 +142,16 @@ float heart(V2 p) {
     float lobes = opU(sdCircle(p, {46, 50}, 22), sdCircle(p, {82, 50}, 22));
     return opSmoothU(lobes, sdPoly(p, {{27, 60}, {101, 60}, {64, 104}}) - 2, 6);
 }
-float closeX(V2 p) { return cross(p, {64, 64}, 30, 10); }
-float check(V2 p) { return opU(sdSeg(p, {30, 66}, {54, 90}, 10), sdSeg(p, {54, 90}, {100, 38}, 10)); }
+float closeX(V2 p) {
+    return cross(p, {64, 64}, 30, 10);
+}
+float check(V2 p) {
+    return opU(sdSeg(p, {30, 66}, {54, 90}, 10), sdSeg(p, {54, 90}, {100, 38}, 10));
+}
 float noAds(V2 p) {
     float ring = sdRing(p, {64, 64}, 50, 6);
-    float A = opU(opU(sdSeg(p, {32, 82}, {44, 46}, 4.5f), sdSeg(p, {44, 46}, {56, 82}, 4.5f)), sdSeg(p, {37, 70}, {51, 70}, 4));
+    float A = opU(opU(sdSeg(p, {32, 82}, {44, 46}, 4.5f), sdSeg(p, {44, 46}, {56, 82}, 4.5f)),
+                  sdSeg(p, {37, 70}, {51, 70}, 4));
     float D = opU(sdSeg(p, {68, 46}, {68, 82}, 4.5f), sdArc(p, {72, 64}, 18, 4.5f, -kPi * 0.5f, kPi * 0.5f));
     D = opU(D, opU(sdSeg(p, {68, 46}, {72, 46}, 4.5f), sdSeg(p, {68, 82}, {72, 82}, 4.5f)));
     float slash = sdSeg(p, {29, 29}, {99, 99}, 6);
@@ -151,22 +169,39 @@ void drawGift(Img& im) {
             return sdEllipse(p, {64 + sgn * 14, 36}, {14, 9});
         };
         shape(im, loop, gold, ink, 4.0f);
-        fill(im, [&](V2 q) {
-            V2 p = rotAbout(q, {64 + sgn * 14, 36}, sgn * 0.5f);
-            return sdEllipse(p, {64 + sgn * 14, 36}, {6, 3.5f});
-        }, hex(0xc98a12));
+        fill(
+            im,
+            [&](V2 q) {
+                V2 p = rotAbout(q, {64 + sgn * 14, 36}, sgn * 0.5f);
+                return sdEllipse(p, {64 + sgn * 14, 36}, {6, 3.5f});
+            },
+            hex(0xc98a12));
     }
     colourIcon(im, box, red, ink);
     colourIcon(im, lid, lighten(red, 0.1f), ink);
-    fill(im, [&](V2 p) { return opI(sdBox(p, {64, 74}, {7, 40}, 0), opU(box(p), lid(p))); }, gold);
-    shape(im, [](V2 p) { return sdCircle(p, {64, 42}, 7); }, gold, ink, 3.5f);
+    fill(
+        im,
+        [&](V2 p) {
+            return opI(sdBox(p, {64, 74}, {7, 40}, 0), opU(box(p), lid(p)));
+        },
+        gold);
+    shape(
+        im,
+        [](V2 p) {
+            return sdCircle(p, {64, 42}, 7);
+        },
+        gold, ink, 3.5f);
 }
 
 void drawStar(Img& im, Col c, Col ink) {
     auto star = [](V2 p) { return sdPoly(p, starPts({64, 68}, 52, 24, 5, -kPi / 2)) - 4; };
     colourIcon(im, star, c, ink);
-    fill(im, [&](V2 p) { return opI(sdPoly(p, starPts({64, 68}, 36, 16, 5, -kPi / 2)), p.y - 56); },
-         withA(lighten(c, 0.45f), 0.6f));
+    fill(
+        im,
+        [&](V2 p) {
+            return opI(sdPoly(p, starPts({64, 68}, 36, 16, 5, -kPi / 2)), p.y - 56);
+        },
+        withA(lighten(c, 0.45f), 0.6f));
 }
 
 void drawBulb(Img& im) {
@@ -175,11 +210,26 @@ void drawBulb(Img& im) {
         return opSmoothU(sdCircle(p, {64, 50}, 32), sdBox(p, {64, 82}, {14, 10}, 4), 10);
     };
     colourIcon(im, glass, y, ink);
-    fill(im, [](V2 p) { return sdArc(p, {64, 50}, 21, 3.5f, -2.6f, -1.6f); }, Col{1, 1, 1, 0.8f});
+    fill(
+        im,
+        [](V2 p) {
+            return sdArc(p, {64, 50}, 21, 3.5f, -2.6f, -1.6f);
+        },
+        Col{1, 1, 1, 0.8f});
     auto base = [](V2 p) { return sdBox(p, {64, 100}, {16, 10}, 4); };
     shape(im, base, hex(0xb7bec9), ink, 4.0f);
-    fill(im, [](V2 p) { return sdSeg(p, {50, 100}, {78, 100}, 1.6f); }, hex(0x7d8593));
-    fill(im, [](V2 p) { return sdSeg(p, {58, 112}, {70, 112}, 3.5f); }, hex(0x7d8593));
+    fill(
+        im,
+        [](V2 p) {
+            return sdSeg(p, {50, 100}, {78, 100}, 1.6f);
+        },
+        hex(0x7d8593));
+    fill(
+        im,
+        [](V2 p) {
+            return sdSeg(p, {58, 112}, {70, 112}, 3.5f);
+        },
+        hex(0x7d8593));
 }
 
 void drawChest(Img& im, bool open) {
@@ -193,55 +243,121 @@ void drawChest(Img& im, bool open) {
                 im.blend(x, y, hex(0xfff0a0), a);
             }
     }
-    softShadow(im, [](V2 p) { return sdEllipse(p, {128, 222}, {96, 14}); }, {0, 0}, 6, hex(0, 0.3f));
+    softShadow(
+        im,
+        [](V2 p) {
+            return sdEllipse(p, {128, 222}, {96, 14});
+        },
+        {0, 0}, 6, hex(0, 0.3f));
     auto body = [](V2 p) { return sdBox(p, {128, 164}, {88, 52}, 10); };
     if (open) {
         // lid flipped back, showing its inside
         auto lid = [](V2 p) { return sdBox(p, {128, 62}, {84, 30}, 16); };
         shape(im, lid, woodD, ink, 5);
-        fill(im, [](V2 p) { return sdBox(p, {128, 66}, {70, 20}, 10); }, shadeC(woodD, 0.75f));
-        fill(im, [&](V2 p) { return opI(lid(p), -sdBox(p, {128, 62}, {76, 22}, 12)); }, gold);
+        fill(
+            im,
+            [](V2 p) {
+                return sdBox(p, {128, 66}, {70, 20}, 10);
+            },
+            shadeC(woodD, 0.75f));
+        fill(
+            im,
+            [&](V2 p) {
+                return opI(lid(p), -sdBox(p, {128, 62}, {76, 22}, 12));
+            },
+            gold);
         // mouth of the chest
-        shape(im, [](V2 p) { return sdBox(p, {128, 112}, {86, 14}, 8); }, hex(0x2b1408), ink, 5);
+        shape(
+            im,
+            [](V2 p) {
+                return sdBox(p, {128, 112}, {86, 14}, 8);
+            },
+            hex(0x2b1408), ink, 5);
     }
     shape(im, body, wood, ink, 5);
     shadeSide(im, body, {-8, -10}, woodD);
     for (float y : {140.0f, 176.0f})
-        fill(im, [&](V2 p) { return opI(sdSeg(p, {44, y}, {212, y}, 1.6f), body(p) + 3); }, woodD);
+        fill(
+            im,
+            [&](V2 p) {
+                return opI(sdSeg(p, {44, y}, {212, y}, 1.6f), body(p) + 3);
+            },
+            woodD);
     if (!open) {
         auto lid = [](V2 p) { return opI(sdBox(p, {128, 92}, {88, 44}, 30), p.y - 122); };
         shape(im, lid, lighten(wood, 0.08f), ink, 5);
         shadeSide(im, lid, {-6, -8}, woodD);
-        fill(im, [&](V2 p) { return opI(sdSeg(p, {44, 78}, {212, 78}, 1.6f), lid(p) + 3); }, woodD);
-        fill(im, [&](V2 p) { return opI(sdBox(p, {128, 118}, {88, 5}, 0), lid(p)); }, gold);
+        fill(
+            im,
+            [&](V2 p) {
+                return opI(sdSeg(p, {44, 78}, {212, 78}, 1.6f), lid(p) + 3);
+            },
+            woodD);
+        fill(
+            im,
+            [&](V2 p) {
+                return opI(sdBox(p, {128, 118}, {88, 5}, 0), lid(p));
+            },
+            gold);
         for (float x : {66.0f, 190.0f})
-            fill(im, [&](V2 p) { return opI(sdBox(p, {x, 100}, {8, 60}, 0), lid(p)); }, gold);
+            fill(
+                im,
+                [&](V2 p) {
+                    return opI(sdBox(p, {x, 100}, {8, 60}, 0), lid(p));
+                },
+                gold);
     } else {
-        fill(im, [&](V2 p) { return opI(sdBox(p, {128, 124}, {88, 5}, 0), body(p)); }, gold);
+        fill(
+            im,
+            [&](V2 p) {
+                return opI(sdBox(p, {128, 124}, {88, 5}, 0), body(p));
+            },
+            gold);
         // heap of gems spilling over the rim
         struct G {
             float x, y, s;
             uint32_t l, m, d;
         };
         const G gems[] = {
-            {92, 102, 1.0f, 0x9ff7ff, 0x2fd0d6, 0x128a9c}, {128, 94, 1.25f, 0xffb3e6, 0xff4fb8, 0xb01f78},
-            {164, 102, 1.0f, 0xc7ffb0, 0x5fd64a, 0x2d8a1e}, {110, 112, 0.8f, 0xfff2a8, 0xffc93c, 0xc98a12},
+            {92, 102, 1.0f, 0x9ff7ff, 0x2fd0d6, 0x128a9c},   {128, 94, 1.25f, 0xffb3e6, 0xff4fb8, 0xb01f78},
+            {164, 102, 1.0f, 0xc7ffb0, 0x5fd64a, 0x2d8a1e},  {110, 112, 0.8f, 0xfff2a8, 0xffc93c, 0xc98a12},
             {148, 114, 0.85f, 0x9ff7ff, 0x2fd0d6, 0x128a9c},
         };
         for (const G& g : gems) paintGem(im, {g.x, g.y}, g.s, g.l, g.m, g.d);
         for (V2 s : {V2{70, 70}, V2{186, 64}, V2{128, 44}})
-            fill(im, [&](V2 p) { return sdPoly(p, starPts(s, 12, 3, 4, 0)); }, kWhite);
+            fill(
+                im, [&](V2 p) { return sdPoly(p, starPts(s, 12, 3, 4, 0)); }, kWhite);
     }
     for (float x : {66.0f, 190.0f})
-        fill(im, [&](V2 p) { return opI(sdBox(p, {x, 170}, {8, 60}, 0), body(p)); }, gold);
-    fill(im, [&](V2 p) { return opI(sdBox(p, {72, 170}, {2, 60}, 0), body(p)); }, goldD);
-    fill(im, [&](V2 p) { return opI(sdBox(p, {196, 170}, {2, 60}, 0), body(p)); }, goldD);
+        fill(
+            im,
+            [&](V2 p) {
+                return opI(sdBox(p, {x, 170}, {8, 60}, 0), body(p));
+            },
+            gold);
+    fill(
+        im,
+        [&](V2 p) {
+            return opI(sdBox(p, {72, 170}, {2, 60}, 0), body(p));
+        },
+        goldD);
+    fill(
+        im,
+        [&](V2 p) {
+            return opI(sdBox(p, {196, 170}, {2, 60}, 0), body(p));
+        },
+        goldD);
     // lock plate
     auto plate = [&](V2 p) { return sdBox(p, {128, open ? 142.0f : 124.0f}, {18, 22}, 6); };
     shape(im, plate, gold, ink, 4);
     shadeSide(im, plate, {-3, -4}, goldD);
     float ly = open ? 142.0f : 124.0f;
-    fill(im, [&](V2 p) { return opU(sdCircle(p, {128, ly - 4}, 5), sdBox(p, {128, ly + 5}, {2.5f, 7}, 1)); }, ink);
+    fill(
+        im,
+        [&](V2 p) {
+            return opU(sdCircle(p, {128, ly - 4}, 5), sdBox(p, {128, ly + 5}, {2.5f, 7}, 1));
+        },
+        ink);
 }
 
 void drawRibbon(Img& im) {
@@ -249,14 +365,26 @@ void drawRibbon(Img& im) {
     for (float sgn : {-1.0f, 1.0f}) {
         auto X = [sgn](float x) { return 256 + sgn * (256 - x); };
         std::vector<V2> tail = {{X(6), 40}, {X(96), 40}, {X(96), 112}, {X(6), 112}, {X(34), 76}};
-        shape(im, [&](V2 p) { return sdPoly(p, tail); }, redD, ink, 4);
+        shape(
+            im, [&](V2 p) { return sdPoly(p, tail); }, redD, ink, 4);
         std::vector<V2> fold = {{X(62), 96}, {X(96), 96}, {X(96), 112}};
-        fill(im, [&](V2 p) { return sdPoly(p, fold); }, shadeC(redD, 0.6f));
+        fill(
+            im, [&](V2 p) { return sdPoly(p, fold); }, shadeC(redD, 0.6f));
     }
     auto band = [](V2 p) { return sdBox(p, {256, 58}, {194, 38}, 6); };
     shape(im, band, red, ink, 4);
-    fill(im, [&](V2 p) { return opI(band(p), sdBox(p, {256, 90}, {194, 6}, 0)); }, shadeC(red, 0.82f));
-    fill(im, [&](V2 p) { return opI(band(p), sdBox(p, {256, 28}, {188, 4}, 2)); }, Col{1, 1, 1, 0.3f});
+    fill(
+        im,
+        [&](V2 p) {
+            return opI(band(p), sdBox(p, {256, 90}, {194, 6}, 0));
+        },
+        shadeC(red, 0.82f));
+    fill(
+        im,
+        [&](V2 p) {
+            return opI(band(p), sdBox(p, {256, 28}, {188, 4}, 2));
+        },
+        Col{1, 1, 1, 0.3f});
 }
 
 void drawRays(Img& im) {
@@ -291,7 +419,8 @@ Atlas buildUi() {
         Img im(256, 256);
         auto p = [](V2 q) { return sdBox(q, {128, 128}, {120, 120}, 36); };
         fill(im, p, hex(0x1b2444, 0.88f));
-        fill(im, [&](V2 q) { return std::fabs(p(q) + 4) - 1.5f; }, hex(0x5a6fb0, 0.5f));
+        fill(
+            im, [&](V2 q) { return std::fabs(p(q) + 4) - 1.5f; }, hex(0x5a6fb0, 0.5f));
         a.add("panel_dark", std::move(im), {48, 48, 48, 48});
     }
     // Shop cards, one per face of an item: locked slate, owned blue, worn gold. The floor
@@ -300,14 +429,20 @@ Atlas buildUi() {
         const char* name;
         uint32_t face, rim, floor;
     };
-    for (const Card& c : {Card{"card_locked", 0x2a3147, 0x3b4566, 0x1f2538},
-                          Card{"card_owned", 0x3a6fd8, 0x7fb0ff, 0x2c55ad},
-                          Card{"card_worn", 0xf2b535, 0xfff1a8, 0xc98a1c}}) {
+    for (const Card& c :
+         {Card{"card_locked", 0x2a3147, 0x3b4566, 0x1f2538}, Card{"card_owned", 0x3a6fd8, 0x7fb0ff, 0x2c55ad},
+          Card{"card_worn", 0xf2b535, 0xfff1a8, 0xc98a1c}}) {
         Img im(256, 256);
         bevelBox(im, {128, 126}, {118, 114}, 34, hex(c.face), 10, false);
         auto top = [](V2 q) { return sdBox(q, {128, 121}, {118, 109}, 34); };
-        fill(im, [&](V2 q) { return std::fabs(top(q) + 7) - 2.0f; }, withA(hex(c.rim), 0.85f));
-        fill(im, [&](V2 q) { return sdBox(q, {128, 112}, {92, 84}, 28); }, withA(hex(c.floor), 0.9f));
+        fill(
+            im, [&](V2 q) { return std::fabs(top(q) + 7) - 2.0f; }, withA(hex(c.rim), 0.85f));
+        fill(
+            im,
+            [&](V2 q) {
+                return sdBox(q, {128, 112}, {92, 84}, 28);
+            },
+            withA(hex(c.floor), 0.9f));
         a.add(c.name, std::move(im), {56, 56, 56, 56});
     }
     {
@@ -340,7 +475,12 @@ Atlas buildUi() {
         auto base = [](V2 p) { return sdCircle(p, {64, 62}, 56); };
         softShadow(im, base, {0, 4}, 4, hex(0, 0.25f));
         fill(im, base, hex(0xbcc3cf));
-        fill(im, [](V2 p) { return sdCircle(p, {64, 58}, 53); }, kWhite);
+        fill(
+            im,
+            [](V2 p) {
+                return sdCircle(p, {64, 58}, 53);
+            },
+            kWhite);
         a.add("circle_button", std::move(im));
     }
     auto icon = [&](const char* name, Sdf s) {
@@ -389,7 +529,12 @@ Atlas buildUi() {
     {
         Img im(128, 128);
         colourIcon(im, heart, hex(0xff4d5e), hex(0x6b0f1c));
-        fill(im, [](V2 p) { return sdCircle(p, {44, 46}, 8); }, Col{1, 1, 1, 0.6f});
+        fill(
+            im,
+            [](V2 p) {
+                return sdCircle(p, {44, 46}, 8);
+            },
+            Col{1, 1, 1, 0.6f});
         a.add("icon_heart", std::move(im));
     }
     {
@@ -412,15 +557,34 @@ Atlas buildUi() {
     }
     {
         Img im(128, 32);
-        fill(im, [](V2 p) { return sdBox(p, {64, 16}, {62, 14}, 14); }, hex(0x141a2e, 0.55f));
-        fill(im, [](V2 p) { return opI(sdBox(p, {64, 16}, {62, 14}, 14), -sdBox(p, {64, 18}, {60, 12}, 12)); },
-             hex(0, 0.35f));
+        fill(
+            im,
+            [](V2 p) {
+                return sdBox(p, {64, 16}, {62, 14}, 14);
+            },
+            hex(0x141a2e, 0.55f));
+        fill(
+            im,
+            [](V2 p) {
+                return opI(sdBox(p, {64, 16}, {62, 14}, 14), -sdBox(p, {64, 18}, {60, 12}, 12));
+            },
+            hex(0, 0.35f));
         a.add("slider_bg", std::move(im), {16, 16, 16, 16});
     }
     {
         Img im(128, 32);
-        fill(im, [](V2 p) { return sdBox(p, {64, 16}, {62, 14}, 14); }, hex(0xdfe3ea));
-        fill(im, [](V2 p) { return sdBox(p, {64, 14}, {62, 12}, 12); }, kWhite);
+        fill(
+            im,
+            [](V2 p) {
+                return sdBox(p, {64, 16}, {62, 14}, 14);
+            },
+            hex(0xdfe3ea));
+        fill(
+            im,
+            [](V2 p) {
+                return sdBox(p, {64, 14}, {62, 12}, 12);
+            },
+            kWhite);
         a.add("slider_fill", std::move(im), {16, 16, 16, 16});
     }
     {
@@ -444,7 +608,12 @@ Atlas buildUi() {
     }
     {
         Img im(256, 96);
-        fill(im, [](V2 p) { return sdBox(p, {128, 48}, {124, 44}, 36); }, hex(0x141a2e, 0.88f));
+        fill(
+            im,
+            [](V2 p) {
+                return sdBox(p, {128, 48}, {124, 44}, 36);
+            },
+            hex(0x141a2e, 0.88f));
         a.add("toast_bg", std::move(im), {40, 40, 40, 40});
     }
     {

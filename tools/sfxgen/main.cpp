@@ -32,24 +32,29 @@ enum class Wave { Sine, Square, Saw, Triangle, Noise };
 float osc(Wave w, double phase, float duty, Rng& rng) {
     double f = phase - std::floor(phase);
     switch (w) {
-        case Wave::Sine: return static_cast<float>(std::sin(kTau * f));
-        case Wave::Square: return f < duty ? 0.8f : -0.8f;
-        case Wave::Saw: return static_cast<float>(2.0 * f - 1.0) * 0.8f;
-        case Wave::Triangle: return static_cast<float>(f < 0.5 ? 4.0 * f - 1.0 : 3.0 - 4.0 * f);
-        case Wave::Noise: return rng.next() * 0.8f;
+        case Wave::Sine:
+            return static_cast<float>(std::sin(kTau * f));
+        case Wave::Square:
+            return f < duty ? 0.8f : -0.8f;
+        case Wave::Saw:
+            return static_cast<float>(2.0 * f - 1.0) * 0.8f;
+        case Wave::Triangle:
+            return static_cast<float>(f < 0.5 ? 4.0 * f - 1.0 : 3.0 - 4.0 * f);
+        case Wave::Noise:
+            return rng.next() * 0.8f;
     }
     return 0.0f;
 }
 
 struct Voice {
     Wave wave = Wave::Sine;
-    float f0 = 440, f1 = 440;   // pitch sweeps exponentially from f0 to f1 over `sweep` seconds
-    float sweep = 0;            // 0 = hold f0
+    float f0 = 440, f1 = 440;  // pitch sweeps exponentially from f0 to f1 over `sweep` seconds
+    float sweep = 0;           // 0 = hold f0
     float amp = 0.5f;
     float a = 0.004f, d = 0.1f, s = 0.0f, r = 0.04f;  // ADSR
-    float gate = 0.1f;          // seconds before release starts
-    float lp0 = 20000, lp1 = 20000;  // one-pole low-pass cutoff sweep over the note
-    float hp = 0;               // one-pole high-pass cutoff (0 = off)
+    float gate = 0.1f;                                // seconds before release starts
+    float lp0 = 20000, lp1 = 20000;                   // one-pole low-pass cutoff sweep over the note
+    float hp = 0;                                     // one-pole high-pass cutoff (0 = off)
     float duty = 0.5f;
     float vibHz = 0, vibDepth = 0;  // vibrato in semitones
     uint32_t seed = 1;
@@ -58,9 +63,12 @@ struct Voice {
 
 float envelope(const Voice& v, float t) {
     float e;
-    if (t < v.a) e = t / v.a;
-    else if (t < v.a + v.d) e = 1.0f + (v.s - 1.0f) * ((t - v.a) / v.d);
-    else e = v.s;
+    if (t < v.a)
+        e = t / v.a;
+    else if (t < v.a + v.d)
+        e = 1.0f + (v.s - 1.0f) * ((t - v.a) / v.d);
+    else
+        e = v.s;
     if (v.s <= 0 && t >= v.a + v.d) e = 0;
     if (t > v.gate) {
         // release from whatever level the envelope had at the gate
@@ -110,7 +118,9 @@ void play(Buf& out, float start, const Voice& v) {
     }
 }
 
-float midi(float note) { return 440.0f * std::pow(2.0f, (note - 69.0f) / 12.0f); }
+float midi(float note) {
+    return 440.0f * std::pow(2.0f, (note - 69.0f) / 12.0f);
+}
 
 // Feedback echo; for loops the tail wraps around (a few passes reach the steady state).
 void echo(Buf& b, float delay, float fb, float mix) {
@@ -145,7 +155,9 @@ void finish(Buf& b, float peakDb = -3.0f) {
 bool writeWav(const std::filesystem::path& p, const Buf& b) {
     std::ofstream f(p, std::ios::binary);
     if (!f) return false;
-    auto u32 = [&](uint32_t v) { f.put(char(v & 255)).put(char((v >> 8) & 255)).put(char((v >> 16) & 255)).put(char(v >> 24)); };
+    auto u32 = [&](uint32_t v) {
+        f.put(char(v & 255)).put(char((v >> 8) & 255)).put(char((v >> 16) & 255)).put(char(v >> 24));
+    };
     auto u16 = [&](uint16_t v) { f.put(char(v & 255)).put(char(v >> 8)); };
     uint32_t bytes = static_cast<uint32_t>(b.s.size() * 2);
     f.write("RIFF", 4);
@@ -411,7 +423,8 @@ Buf music() {
                 play(b, t, sn);
                 play(b, t, thud(240, 160, 0.06f, 0.18f));
             }
-            Voice hat = noiseBurst(e % 2 ? 0.04f : 0.025f, 14000, 9000, e % 2 ? 0.16f : 0.09f, 300u + bar * 8 + e);
+            Voice hat =
+                noiseBurst(e % 2 ? 0.04f : 0.025f, 14000, 9000, e % 2 ? 0.16f : 0.09f, 300u + bar * 8 + e);
             hat.hp = 6000;
             play(b, t, hat);
         }
@@ -425,14 +438,16 @@ Buf music() {
             v.lp0 = 900;
             v.lp1 = 300;
             play(b, t, v);
-            Voice sub = note(Wave::Sine, midi(roots[bar] + pat[e] - 12 * (pat[e] > 0)), beat * 0.32f, 0.3f, 0.15f, 0.6f, 0.04f);
+            Voice sub = note(Wave::Sine, midi(roots[bar] + pat[e] - 12 * (pat[e] > 0)), beat * 0.32f, 0.3f,
+                             0.15f, 0.6f, 0.04f);
             play(b, t, sub);
         }
     // soft pad: minor/major triads per bar
     const int third[8] = {3, 3, 4, 4, 3, 3, 3, 4};
     for (int bar = 0; bar < 8; ++bar)
         for (int iv : {0, third[bar], 7}) {
-            Voice p = note(Wave::Triangle, midi(roots[bar] + 24 + iv), 4 * beat - 0.2f, 0.06f, 0.5f, 0.8f, 0.3f);
+            Voice p =
+                note(Wave::Triangle, midi(roots[bar] + 24 + iv), 4 * beat - 0.2f, 0.06f, 0.5f, 0.8f, 0.3f);
             p.a = 0.25f;
             p.vibHz = 4;
             p.vibDepth = 0.08f;
@@ -444,14 +459,15 @@ Buf music() {
         float pitch;
         int len;
     };
-    const N phraseA[] = {{0, 69, 2}, {3, 72, 1}, {4, 76, 2}, {6, 74, 2}, {10, 72, 1}, {11, 69, 1}, {12, 67, 2},
-                         {16, 69, 2}, {20, 64, 2}, {24, 67, 1}, {26, 69, 3}};
-    const N phraseB[] = {{0, 77, 2}, {3, 76, 1}, {4, 74, 2}, {8, 72, 2}, {11, 74, 1}, {12, 76, 3},
+    const N phraseA[] = {{0, 69, 2},  {3, 72, 1},  {4, 76, 2},  {6, 74, 2},  {10, 72, 1}, {11, 69, 1},
+                         {12, 67, 2}, {16, 69, 2}, {20, 64, 2}, {24, 67, 1}, {26, 69, 3}};
+    const N phraseB[] = {{0, 77, 2},  {3, 76, 1},  {4, 74, 2},  {8, 72, 2},  {11, 74, 1}, {12, 76, 3},
                          {16, 79, 2}, {19, 76, 1}, {20, 74, 2}, {24, 71, 2}, {28, 68, 3}};
     auto phrase = [&](const N* ph, size_t n, int barStart, float transpose) {
         for (size_t i = 0; i < n; ++i) {
             float t = (barStart * 4 + ph[i].step * 0.25f) * beat;
-            Voice v = note(Wave::Square, midi(ph[i].pitch + transpose), ph[i].len * 0.25f * beat * 0.6f, 0.2f, 0.12f, 0.15f, 0.06f);
+            Voice v = note(Wave::Square, midi(ph[i].pitch + transpose), ph[i].len * 0.25f * beat * 0.6f, 0.2f,
+                           0.12f, 0.15f, 0.06f);
             v.duty = 0.25f;
             v.lp0 = 5000;
             v.lp1 = 1200;
@@ -485,10 +501,19 @@ int main(int argc, char** argv) {
         std::function<Buf()> make;
     };
     const Job jobs[] = {
-        {"music", music},   {"kill_0", [] { return kill(0); }}, {"kill_1", [] { return kill(1); }},
-        {"kill_2", [] { return kill(2); }}, {"death", death}, {"shot", shot},   {"click", click},
-        {"skin_switch", skinSwitch}, {"cleared", cleared}, {"gem", gem},   {"key", key},
-        {"alert", alert},   {"lose", lose},
+        {"music", music},
+        {"kill_0", [] { return kill(0); }},
+        {"kill_1", [] { return kill(1); }},
+        {"kill_2", [] { return kill(2); }},
+        {"death", death},
+        {"shot", shot},
+        {"click", click},
+        {"skin_switch", skinSwitch},
+        {"cleared", cleared},
+        {"gem", gem},
+        {"key", key},
+        {"alert", alert},
+        {"lose", lose},
     };
     for (const Job& j : jobs) {
         Buf b = j.make();

@@ -105,7 +105,8 @@ void HomePanel::InitQuest() {
     for (int i = 0; i < static_cast<int>(itemMissionUIs.size()); ++i) {
         if (!itemMissionUIs[i]) continue;
         std::shared_ptr<MissionAction> slot;
-        if (record && record->HasMissions() && i < MissionSoftData::kSlots) slot = record->MissionActions()[i];
+        if (record && record->HasMissions() && i < MissionSoftData::kSlots)
+            slot = record->MissionActions()[i];
         itemMissionUIs[i]->InitMission(i, slot);
     }
     initDone = true;

@@ -17,7 +17,9 @@ void SlotPrizeBox::Fields(FieldVisitor& v) {
     v("rewardBox", rewardBox);
 }
 
-void SlotPrizeBox::Awake() { RecordClosedBackground(); }
+void SlotPrizeBox::Awake() {
+    RecordClosedBackground();
+}
 
 void SlotPrizeBox::RecordClosedBackground() {
     if (closedRecorded_ || !background || !background->sprite) return;

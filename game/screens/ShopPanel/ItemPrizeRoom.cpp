@@ -1,2 +1,1 @@
 #include "game/screens/ShopPanel/ItemPrizeRoom.h"
-

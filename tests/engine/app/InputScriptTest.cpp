@@ -36,12 +36,13 @@ TEST(InputScript, ReplaysPointerKeysAndTextAtTheirTimes) {
     Input::Reset();
     InputScript s;
     std::string err;
-    ASSERT_TRUE(s.Parse("# comment\n"
-                        "{\"t\":0.5,\"pointer\":\"down\",\"screen\":[10,20]}\n"
-                        "{\"t\":0.2,\"key\":\"Space\"}\n"
-                        "{\"t\":1.0,\"pointer\":\"up\"}\n"
-                        "{\"t\":1.0,\"text\":\"12\"}\n",
-                        err))
+    ASSERT_TRUE(
+        s.Parse("# comment\n"
+                "{\"t\":0.5,\"pointer\":\"down\",\"screen\":[10,20]}\n"
+                "{\"t\":0.2,\"key\":\"Space\"}\n"
+                "{\"t\":1.0,\"pointer\":\"up\"}\n"
+                "{\"t\":1.0,\"text\":\"12\"}\n",
+                err))
         << err;
     Input::BeginFrame();
     s.Apply(0.25);
@@ -67,7 +68,9 @@ TEST(InputScript, ReplaysPointerKeysAndTextAtTheirTimes) {
 
 TEST(InputScript, WorldPointsGoThroughTheCameraAndClicksThroughTheHandler) {
     Input::Reset();
-    InputScript::SetWorldToScreen([](Vector2 w) { return std::optional<Vector2>(Vector2{w.x * 10, w.y * 10}); });
+    InputScript::SetWorldToScreen([](Vector2 w) {
+        return std::optional<Vector2>(Vector2{w.x * 10, w.y * 10});
+    });
     std::vector<std::string> clicked;
     InputScript::SetClickHandler([&](const std::string& p) {
         clicked.push_back(p);
@@ -75,10 +78,11 @@ TEST(InputScript, WorldPointsGoThroughTheCameraAndClicksThroughTheHandler) {
     });
     InputScript s;
     std::string err;
-    ASSERT_TRUE(s.Parse("{\"t\":0,\"pointer\":\"down\",\"world\":[1,2]}\n"
-                        "{\"t\":0,\"click\":\"HomePanel/buttonPlay\"}\n"
-                        "{\"t\":0,\"click\":\"Hidden/button\"}\n",
-                        err));
+    ASSERT_TRUE(
+        s.Parse("{\"t\":0,\"pointer\":\"down\",\"world\":[1,2]}\n"
+                "{\"t\":0,\"click\":\"HomePanel/buttonPlay\"}\n"
+                "{\"t\":0,\"click\":\"Hidden/button\"}\n",
+                err));
     Input::BeginFrame();
     s.Apply(0);
     EXPECT_EQ(Input::mousePosition(), (Vector2{10, 20}));
@@ -100,8 +104,8 @@ TEST(InputScript, RefusesAFolderOrAMissingFileAsAScript) {
 TEST(AppOptions, ParsesTheCommandLineAndRefusesBadArguments) {
     AppOptions o;
     std::string err;
-    ASSERT_TRUE(ParseAppOptions({"--headless", "--seed", "7", "--seconds", "5", "--data-dir", "D", "--fixed-dt",
-                                 "0.02", "--size", "1080x1920"},
+    ASSERT_TRUE(ParseAppOptions({"--headless", "--seed", "7", "--seconds", "5", "--data-dir", "D",
+                                 "--fixed-dt", "0.02", "--size", "1080x1920"},
                                 o, err))
         << err;
     EXPECT_TRUE(o.headless);

@@ -1,12 +1,12 @@
 #include <filesystem>
 #include <fstream>
 
-#include "tests/engine/SceneTestUtil.h"
 #include "engine/assets/FieldVisitor.h"
 #include "engine/assets/Prefab.h"
 #include "engine/assets/Resources.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Layers.h"
+#include "tests/engine/SceneTestUtil.h"
 
 using namespace nb;
 
@@ -114,14 +114,18 @@ TEST_F(PrefabTest, BadAssetsAreClearErrorsNotCrashes) {
         const char* json;
         const char* expect;
     } cases[] = {
-        {R"({"name":"X","components":[{"type":"Linker","speed":"fast"}]})", "/components/0/speed: expected a number"},
+        {R"({"name":"X","components":[{"type":"Linker","speed":"fast"}]})",
+         "/components/0/speed: expected a number"},
         {R"({"name":"X","components":[{"type":"Nope"}]})", "unknown component type 'Nope'"},
-        {R"({"name":"X","components":[{"type":"Linker","target":"#missing"}]})", "no object with id 'missing'"},
+        {R"({"name":"X","components":[{"type":"Linker","target":"#missing"}]})",
+         "no object with id 'missing'"},
         {R"({"name":"X","children":[{"name":"Y","components":[{"type":"Linker","target":"#gone"}]}]})",
          "/children/0/components/0/target: no object with id 'gone' in this prefab (on object 'X/Y')"},
         // A file cannot know live instance ids; one that resolves by chance would point anywhere.
-        {R"({"name":"X","components":[{"type":"Linker","target":"$1"}]})", "names a live object by instance id"},
-        {R"({"name":"X","components":[{"type":"Linker","target":"B"}]})", "expected an object reference \"#id\", found \"B\""},
+        {R"({"name":"X","components":[{"type":"Linker","target":"$1"}]})",
+         "names a live object by instance id"},
+        {R"({"name":"X","components":[{"type":"Linker","target":"B"}]})",
+         "expected an object reference \"#id\", found \"B\""},
         {R"({"name":"X","children":[{"prefab":"Prefabs/Absent"}]})", "missing prefab 'Prefabs/Absent'"},
         {R"({"name":"X","layer":"Nowhere"})", "unknown layer 'Nowhere'"},
         {R"({"name":"X", "components": [ )", "malformed JSON"},
@@ -139,7 +143,8 @@ TEST_F(PrefabTest, BadAssetsAreClearErrorsNotCrashes) {
         EXPECT_EQ(World::Get().liveObjectCount(), before) << "partial tree left behind for " << c.json;
         ASSERT_FALSE(errors.empty()) << c.json;
         EXPECT_NE(errors.back().find(c.expect), std::string::npos) << errors.back();
-        EXPECT_NE(errors.back().find(path), std::string::npos) << "error must name the file: " << errors.back();
+        EXPECT_NE(errors.back().find(path), std::string::npos)
+            << "error must name the file: " << errors.back();
     }
     EXPECT_EQ(Resources::Load<Prefab>("Prefabs/NotThere"), nullptr);
 }
@@ -193,7 +198,8 @@ TEST(ComponentRegistryTest, ASecondTypeUnderATakenNameIsRefusedAndTheFirstStays)
         ADD_FAILURE() << "a second type under a taken name was accepted";
     } catch (const std::logic_error& e) {
         EXPECT_NE(std::string(e.what()).find("'Linker'"), std::string::npos) << e.what();
-        EXPECT_NE(std::string(e.what()).find("other::Linker"), std::string::npos) << "names both types: " << e.what();
+        EXPECT_NE(std::string(e.what()).find("other::Linker"), std::string::npos)
+            << "names both types: " << e.what();
     }
     std::unique_ptr<Component> made(ComponentRegistry::Create("Linker"));
     EXPECT_NE(dynamic_cast<Linker*>(made.get()), nullptr);

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "AudioFixture.h"
-#include "tests/engine/LogCapture.h"
 #include "engine/assets/FieldVisitor.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/core/Time.h"
+#include "tests/engine/LogCapture.h"
 
 using namespace nb;
 

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "AudioFixture.h"
-#include "tests/engine/LogCapture.h"
 #include "engine/audio/AudioListener.h"
+#include "tests/engine/LogCapture.h"
 
 using namespace nb;
 

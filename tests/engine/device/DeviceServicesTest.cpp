@@ -1,7 +1,6 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-#include "tests/engine/LogCapture.h"
 #include "engine/device/DeviceSettings.h"
 #include "engine/device/Handheld.h"
 #include "engine/device/Haptics.h"
@@ -9,6 +8,7 @@
 #include "engine/device/SleepTimeout.h"
 #include "engine/device/SystemInfo.h"
 #include "engine/device/UrlLauncher.h"
+#include "tests/engine/LogCapture.h"
 
 using namespace nb;
 

@@ -10,11 +10,11 @@
 #include <thread>
 #include <vector>
 
-#include "tests/engine/LogCapture.h"
 #include "engine/device/DeviceSettings.h"
 #include "engine/device/Network.h"
 #include "engine/device/Ping.h"
 #include "engine/scene/World.h"
+#include "tests/engine/LogCapture.h"
 
 using namespace nb;
 
@@ -195,9 +195,7 @@ TEST_F(NetworkTest, AbandoningARunningPingDoesNotWait) {
         fillers.push_back(c);
     }
     auto start = std::chrono::steady_clock::now();
-    {
-        Ping p("127.0.0.1:" + std::to_string(ntohs(addr.sin_port)));
-    }
+    { Ping p("127.0.0.1:" + std::to_string(ntohs(addr.sin_port))); }
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(100));
     for (int c : fillers) ::close(c);
     ::close(ls);

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "tests/engine/LogCapture.h"
 #include "engine/core/Time.h"
 #include "engine/device/Toast.h"
 #include "engine/scene/World.h"
+#include "tests/engine/LogCapture.h"
 
 using namespace nb;
 

@@ -1,10 +1,10 @@
 #include <cmath>
 
-#include "tests/engine/physics/PhysicsTestUtil.h"
 #include "engine/nav/NavMesh.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/physics/PlanarMath.h"
 #include "engine/scene/Layers.h"
+#include "tests/engine/physics/PhysicsTestUtil.h"
 
 using namespace nb;
 
@@ -200,7 +200,10 @@ TEST_F(NavTest, AFailedQuerySaysWhy) {
         Vector3 from, to;
         NavFailure failure;
     } paths[] = {
-        {"start beyond the start reach", {0, 0, 10 + NavMesh::kStartReach + 1}, {0, 0, 5}, NavFailure::StartOffMesh},
+        {"start beyond the start reach",
+         {0, 0, 10 + NavMesh::kStartReach + 1},
+         {0, 0, 5},
+         NavFailure::StartOffMesh},
         {"not a number", {nan, 0, 0}, {0, 0, 5}, NavFailure::InvalidInput},
         {"infinite end", {0, 0, -5}, {INFINITY, 0, 0}, NavFailure::InvalidInput},
     };
@@ -240,7 +243,8 @@ TEST_F(NavTest, AnAgentSaysWhyItCannotGoAndWarnsOncePerReason) {
     EXPECT_FALSE(stranded->Warp({40, 0, 40}));
     EXPECT_EQ(stranded->lastFailure(), NavFailure::OffMesh);
     ASSERT_EQ(warnings.size(), 2u) << "one warning per new reason, not one per call";
-    EXPECT_NE(warnings[0].find("'stranded': SetDestination failed: the start is off the mesh"), std::string::npos)
+    EXPECT_NE(warnings[0].find("'stranded': SetDestination failed: the start is off the mesh"),
+              std::string::npos)
         << warnings[0];
 
     ASSERT_TRUE(stranded->Warp({0, 0, -5}));

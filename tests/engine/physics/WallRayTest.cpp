@@ -35,9 +35,9 @@ TEST_F(WallRayTest, GridAnswersExactlyAsTheTreeDoes) {
     // Boxes of every aspect, turned, a few round pillars and capsules; sensors (pickups) on
     // other layers in the way.
     for (int i = 0; i < 40; ++i) {
-        GameObject* w =
-            Box("wall" + std::to_string(i), {u(rng), 0.5f, u(rng)},
-                {0.3f + std::fabs(u(rng)) / 3, 1, 0.3f + std::fabs(u(rng)) / 6}, false, nbtest::TestLayers::Obstacle);
+        GameObject* w = Box("wall" + std::to_string(i), {u(rng), 0.5f, u(rng)},
+                            {0.3f + std::fabs(u(rng)) / 3, 1, 0.3f + std::fabs(u(rng)) / 6}, false,
+                            nbtest::TestLayers::Obstacle);
         w->transform()->SetRotation(Quaternion::Euler(0, u(rng) * 15, 0));
     }
     for (int i = 0; i < 8; ++i) {
@@ -49,7 +49,8 @@ TEST_F(WallRayTest, GridAnswersExactlyAsTheTreeDoes) {
         else
             p->AddComponent<CapsuleCollider>()->radius = 0.4f;
     }
-    for (int i = 0; i < 20; ++i) Box("sensor", {u(rng), 0.5f, u(rng)}, {1, 1, 1}, true, nbtest::TestLayers::Pickup);
+    for (int i = 0; i < 20; ++i)
+        Box("sensor", {u(rng), 0.5f, u(rng)}, {1, 1, 1}, true, nbtest::TestLayers::Pickup);
     Steps(1);
     WarmUp();
     uint64_t gridBefore = PhysicsWorld::Get().gridRayCount();

@@ -194,7 +194,8 @@ TEST_F(PrefsCommandTest, ADamagedStoreIsReportedAndLeftAsItIs) {
     std::ofstream(dir / "prefs.sqlite3", std::ios::binary) << std::string(2048, '#');
     auto listing = [this] {
         std::vector<std::string> names;
-        for (const auto& e : std::filesystem::directory_iterator(dir.Path())) names.push_back(e.path().filename().string());
+        for (const auto& e : std::filesystem::directory_iterator(dir.Path()))
+            names.push_back(e.path().filename().string());
         return names;
     };
     for (const char* command : {"dump", "get"}) {

@@ -1,7 +1,7 @@
-#include "tests/engine/SceneTestUtil.h"
 #include "engine/core/Time.h"
 #include "engine/routine/Routine.h"
 #include "engine/scene/GameObject.h"
+#include "tests/engine/SceneTestUtil.h"
 
 using namespace nb;
 

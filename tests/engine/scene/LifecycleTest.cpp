@@ -1,8 +1,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/engine/SceneTestUtil.h"
 #include "engine/scene/GameObject.h"
+#include "tests/engine/SceneTestUtil.h"
 
 using namespace nb;
 
@@ -99,9 +99,9 @@ TEST_F(LifecycleTest, ObjectsCreatedDuringUpdateStartNextFrameAndDeferredDestroy
     gLog.clear();
     World::Get().Frame(0.01f);  // below one fixed step
     // The victim still updated this frame (it was earlier in order) and is destroyed at the end.
-    std::vector<std::string> expected{"victim.Start",      "victim.Update",    "new.Awake", "new.OnEnable",
-                                      "spawner.Update",      "victim.LateUpdate", "victim.OnDisable",
-                                      "victim.OnDestroy"};
+    std::vector<std::string> expected{"victim.Start",     "victim.Update",   "new.Awake",
+                                      "new.OnEnable",     "spawner.Update",  "victim.LateUpdate",
+                                      "victim.OnDisable", "victim.OnDestroy"};
     EXPECT_EQ(gLog, expected);
     EXPECT_TRUE(victimRef == nullptr);
     gLog.clear();
@@ -254,7 +254,8 @@ TEST_F(LifecycleTest, EulerAnglesApplyZThenXThenY) {
     go->transform()->SetLocalEulerAngles({0, 90, 0});
     EXPECT_NEAR(go->transform()->forward().x, 1.0f, 1e-5f);
     Quaternion q = Quaternion::Euler(30, 40, 50);
-    Quaternion expect = Quaternion::AngleAxis(40, Vector3::up()) * Quaternion::AngleAxis(30, Vector3::right()) *
+    Quaternion expect = Quaternion::AngleAxis(40, Vector3::up()) *
+                        Quaternion::AngleAxis(30, Vector3::right()) *
                         Quaternion::AngleAxis(50, Vector3::forward());
     EXPECT_NEAR(std::fabs(Quaternion::Dot(q, expect)), 1.0f, 1e-5f);
     Vector3 e = q.eulerAngles();

@@ -71,7 +71,9 @@ TEST_F(ScreenshotTest, SampleScreenAndDebugWindow) {
     const test::Pixels sample = test::Pixels::Read();
     GameObject* panel = UIQuery::Find("SampleScreen/panel");
     ASSERT_TRUE(panel);
-    EXPECT_GT(test::DrawnShare(panel, panel->GetComponent<RectTransform>()->GetWorldRect(), [this] { Frame(); }), 0.3f);
+    EXPECT_GT(
+        test::DrawnShare(panel, panel->GetComponent<RectTransform>()->GetWorldRect(), [this] { Frame(); }),
+        0.3f);
 
     int id = DebugUI::AddWindow("Console", [] {
         ImGui::SetWindowPos(ImVec2(20, 20), ImGuiCond_Always);

@@ -1,8 +1,8 @@
 // A full-screen ad covers the whole game: under it nothing moves, fires or counts down, and
 // everything goes on where it was once the ad is closed.
-#include "tests/game/HomeScreenFixture.h"
 #include "engine/services/AdScreen.h"
 #include "fixtures/guards/GuardsFixture.h"
+#include "tests/game/HomeScreenFixture.h"
 
 using namespace nb;
 

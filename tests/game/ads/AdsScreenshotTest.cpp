@@ -1,13 +1,14 @@
 // Draws the stand-in ads as a player sees them through offscreen GL: the banner under a level
 // in play, the rewarded video's placeholder with its countdown, and the toast after closing it
-// early. Writes test-output/shots/ads_*.png (build folder) for a person to look at and checks the pixels that matter.
+// early. Writes test-output/shots/ads_*.png (build folder) for a person to look at and checks the pixels that
+// matter.
 #include <filesystem>
 
-#include "tests/game/HomeScreenFixture.h"
 #include "engine/device/Toast.h"
 #include "engine/render/Window.h"
 #include "engine/services/AdScreen.h"
 #include "engine/ui/ToastOverlay.h"
+#include "tests/game/HomeScreenFixture.h"
 
 using namespace nb;
 

@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "tests/game/GameFixture.h"
 #include "engine/nav/NavMesh.h"
 #include "engine/physics/BoxCollider.h"
 #include "game/bot/AutoplayBot.h"
 #include "game/bot/RoutePlanner.h"
 #include "game/bot/ScreenReader.h"
 #include "game/core/GameLayers.h"
+#include "tests/game/GameFixture.h"
 
 namespace {
 
@@ -81,13 +81,13 @@ TEST_F(AutoplayPlannerTest, TheNearMissIsTheDistanceToTheSectorOutline) {
         Vector3 p;
         float gap;
     } cases[] = {
-        {{0, 0, 3}, 0},                     // inside
-        {{0, 0, 7}, 2},                     // straight ahead, past the arc
-        {{0, 0, -2}, 2},                    // behind: the eye is the nearest point
-        {{3, 0, 0}, 3 * s},                 // beside: square to the right edge
-        {{-3, 0, 0}, 3 * s},                // and to the left one
-        {{6 * s, 0, 6 * s}, 1},             // along an edge, past its end
-        {{10 * s, 0, 0}, 5},                // beside the right edge: its far end
+        {{0, 0, 3}, 0},          // inside
+        {{0, 0, 7}, 2},          // straight ahead, past the arc
+        {{0, 0, -2}, 2},         // behind: the eye is the nearest point
+        {{3, 0, 0}, 3 * s},      // beside: square to the right edge
+        {{-3, 0, 0}, 3 * s},     // and to the left one
+        {{6 * s, 0, 6 * s}, 1},  // along an edge, past its end
+        {{10 * s, 0, 0}, 5},     // beside the right edge: its far end
     };
     for (const Case& k : cases)
         EXPECT_NEAR(c.DistanceOutside(k.p), k.gap, 0.02f) << "point (" << k.p.x << ", " << k.p.z << ")";
@@ -163,7 +163,8 @@ TEST_F(AutoplayPlannerTest, ReportsWhereAnotherConeCutsTheRouteAndFindsCover) {
 
 TEST_F(AutoplayPlannerTest, CoverIsBehindAWallFromEveryEyeAndTheEscapeReachesIt) {
     Floor();
-    for (int x = -3; x <= 3; ++x) Box("Obstacle", GameLayers::Obstacle, {static_cast<float>(x), 0.5f, 2}, {1, 1, 1});
+    for (int x = -3; x <= 3; ++x)
+        Box("Obstacle", GameLayers::Obstacle, {static_cast<float>(x), 0.5f, 2}, {1, 1, 1});
     Bake();
     BotSenses s;
     s.guards.push_back(Guard({0, 0, 5}, {0, 0, -1}, 9));  // looking at the wall from the far side
@@ -192,9 +193,9 @@ TEST_F(AutoplayPlannerTest, ALungeThroughAShieldZoneIsNotClear) {
         Vector3 guard;
         bool clear;
     } cases[] = {
-        {{0, 0, -6}, false},   // straight through the zone
-        {{0, 0, -1}, true},    // short of it
-        {{4, 0, -3}, true},    // past its side
+        {{0, 0, -6}, false},     // straight through the zone
+        {{0, 0, -1}, true},      // short of it
+        {{4, 0, -3}, true},      // past its side
         {{2.6f, 0, -4}, false},  // grazing it: the body is 0.45 wide
     };
     for (const Case& c : cases)

@@ -2,11 +2,11 @@
 
 #include <any>
 
-#include "tests/game/GameTestFixture.h"
 #include "game/core/EvenDisableListener.h"
 #include "game/core/EventDestroyListener.h"
 #include "game/core/EventKey.h"
 #include "game/core/InvalidOperationError.h"
+#include "tests/game/GameTestFixture.h"
 
 namespace {
 

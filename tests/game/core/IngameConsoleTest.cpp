@@ -1,6 +1,6 @@
 // The in-game console: what it records and lists, and how taps open it.
-#include "tests/game/GameFixture.h"
 #include "game/core/IngameConsole.h"
+#include "tests/game/GameFixture.h"
 
 using namespace nb;
 

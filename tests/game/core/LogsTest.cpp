@@ -1,5 +1,5 @@
-#include "tests/game/GameTestFixture.h"
 #include "game/core/Logs.h"
+#include "tests/game/GameTestFixture.h"
 
 namespace {
 

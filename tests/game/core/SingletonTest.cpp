@@ -1,8 +1,8 @@
-#include "tests/game/GameTestFixture.h"
 #include "game/core/Singleton.h"
 #include "game/core/SingletonFree.h"
 #include "game/core/SingletonFreeAlive.h"
 #include "game/core/SingletonX.h"
+#include "tests/game/GameTestFixture.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 #include <climits>
 #include <functional>
 
-#include "tests/game/GameTestFixture.h"
 #include "game/core/EventKey.h"
 #include "game/data/SaveData.h"
+#include "tests/game/GameTestFixture.h"
 
 namespace {
 
@@ -106,9 +106,10 @@ TEST_F(SaveDataTest, StoredValuesOutOfRangeAreHeldInRangeAndSumsSaturate) {
         lines.clear();
         EXPECT_EQ(c.get(), c.expected) << c.key << " " << c.stored;
         EXPECT_EQ(c.get(), c.expected);
-        EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
-                                [](const std::string& l) { return l.find("out of range") != std::string::npos; }),
-                  1)
+        EXPECT_EQ(
+            std::count_if(lines.begin(), lines.end(),
+                          [](const std::string& l) { return l.find("out of range") != std::string::npos; }),
+            1)
             << c.key;
     }
     // The sums the game does on stored values (a level won at the top, gems collected on top of
@@ -181,9 +182,9 @@ TEST_F(SaveDataTest, DamagedSkinRecordIsKeptAsideAndRepairedWithoutGrantingSkins
     const Case cases[] = {
         {"{not json", 0, {0}},
         {"[1,2,3]", 0, {0}},
-        {R"({"cs":5,"lss":[0]})", 0, {0}},              // wears a skin it never owned
-        {R"({"cs":4,"lss":[0,2,2]})", 0, {0, 2}},       // duplicate, worn one missing
-        {R"({"cs":2,"lss":[2,"7",99,-1]})", 2, {2}},    // ids that are no skin at all
+        {R"({"cs":5,"lss":[0]})", 0, {0}},            // wears a skin it never owned
+        {R"({"cs":4,"lss":[0,2,2]})", 0, {0, 2}},     // duplicate, worn one missing
+        {R"({"cs":2,"lss":[2,"7",99,-1]})", 2, {2}},  // ids that are no skin at all
         {R"({"cs":"3","lss":[3]})", 0, {0, 3}},
         {R"({"lss":[6,0]})", 0, {6, 0}},
     };

@@ -1,9 +1,9 @@
 #include <set>
 
-#include "tests/game/GameTestFixture.h"
 #include "game/data/ResourcesData.h"
 #include "game/data/SaveData.h"
 #include "game/data/SkinHardData.h"
+#include "tests/game/GameTestFixture.h"
 
 namespace {
 

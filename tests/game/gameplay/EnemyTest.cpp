@@ -402,9 +402,11 @@ TEST_F(GuardPathsTest, WalkingAndRunningStayExactForEverySpeedTheLevelsUse) {
         const Json level = Json::parse(in, nullptr, false);
         std::function<void(const Json&)> walk = [&](const Json& j) {
             if (j.is_object()) {
-                if (j.value("type", "") == "NavMeshAgent" && j.contains("speed")) speeds.insert(j["speed"].get<float>());
+                if (j.value("type", "") == "NavMeshAgent" && j.contains("speed"))
+                    speeds.insert(j["speed"].get<float>());
                 for (const auto& [k, v] : j.items()) {
-                    if (k == "NavMeshAgent" && v.is_object() && v.contains("speed")) speeds.insert(v["speed"].get<float>());
+                    if (k == "NavMeshAgent" && v.is_object() && v.contains("speed"))
+                        speeds.insert(v["speed"].get<float>());
                     walk(v);
                 }
             } else if (j.is_array()) {
@@ -527,7 +529,8 @@ TEST_F(GuardPathsTest, AChaseLastsFourToSevenHalfSecondSteps) {
             target->transform()->SetPosition({std::sin(t) * 3, 0, 3});
             Frames(1, 0.05f);
             t += 0.05f;
-            if (!g->searchingForPlayer && Vector3::Distance(g->randomPos, target->transform()->position()) < 1e-4f)
+            if (!g->searchingForPlayer &&
+                Vector3::Distance(g->randomPos, target->transform()->position()) < 1e-4f)
                 ++aimed;
         }
         ASSERT_TRUE(g->searchingForPlayer) << "the chase ended";

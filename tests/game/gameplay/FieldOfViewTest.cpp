@@ -219,13 +219,25 @@ TEST_F(FieldOfViewTest, FanIsRebuiltOnlyWhenTheGuardTheWallsOrTheFieldsChange) {
     };
     const Change changes[] = {
         {"nothing", [] {}, false},
-        {"the guard moves", [&] { guard->transform()->SetPosition({0.5f, 0, 0}); }, true},
+        {"the guard moves",
+         [&] {
+             guard->transform()->SetPosition({0.5f, 0, 0});
+         },
+         true},
         {"the guard turns", [&] { guard->transform()->SetRotation(Quaternion::Euler(0, 20, 0)); }, true},
-        {"a wall moves", [&] { wall->transform()->SetPosition({1, 0.5f, 3}); }, true},
+        {"a wall moves",
+         [&] {
+             wall->transform()->SetPosition({1, 0.5f, 3});
+         },
+         true},
         {"a wall is switched off", [&] { wall->SetActive(false); }, true},
         {"a wall comes back", [&] { wall->SetActive(true); }, true},
         {"the radius changes", [&] { fov->viewRadius = 4; }, true},
-        {"a collider off the wall layers moves", [&] { target->transform()->SetPosition({42, 0, 40}); }, false},
+        {"a collider off the wall layers moves",
+         [&] {
+             target->transform()->SetPosition({42, 0, 40});
+         },
+         false},
     };
     for (const Change& c : changes) {
         c.apply();

@@ -61,7 +61,8 @@ protected:
     // Luma of a screen pixel (origin bottom-left) of the last frame.
     float LumaAt(const std::vector<uint8_t>& rgba, Vector2 p) const {
         const int w = Window::drawableWidth(), h = Window::drawableHeight();
-        const int x = Mathf::Clamp(static_cast<int>(p.x), 0, w - 1), y = Mathf::Clamp(static_cast<int>(p.y), 0, h - 1);
+        const int x = Mathf::Clamp(static_cast<int>(p.x), 0, w - 1),
+                  y = Mathf::Clamp(static_cast<int>(p.y), 0, h - 1);
         const uint8_t* px = &rgba[(static_cast<size_t>(h - 1 - y) * w + x) * 4];
         return (0.299f * px[0] + 0.587f * px[1] + 0.114f * px[2]) / 255.0f;
     }
@@ -79,7 +80,8 @@ TEST_F(FogViewScreenshotTest, AFogLevelIsDarkOutsideTheClearCircleAroundThePlaye
     GameObject* body = GameObject::FindGameObjectWithTag("Player");
     ASSERT_TRUE(body);
     const Vector3 s = Camera::main()->WorldToScreenPoint(body->transform()->position());
-    const Vector3 far = Camera::main()->WorldToScreenPoint(body->transform()->position() + Vector3{0, 0, 5.5f});
+    const Vector3 far =
+        Camera::main()->WorldToScreenPoint(body->transform()->position() + Vector3{0, 0, 5.5f});
     const float inside = LumaAt(rgba, {s.x + 20, s.y - 20});
     const float outside = LumaAt(rgba, {far.x, far.y});
     EXPECT_GT(inside, 0.2f);

@@ -99,10 +99,11 @@ TEST_F(FollowPlayerTest, ARegularGuardNearerThanThirteenPullsTheView) {
         float expectX, expectZ;
         const char* tag;
     };
-    for (Case c : {Case{{0, 0, 12}, 0, 6, "Enemy"}, Case{{0, 0, 13}, 0, 0, "Enemy"}, Case{{12, 0, 0}, 3.625f, 0, "Enemy"},
-                   Case{{0, 0, -12}, 0, -4.0f, "Enemy"}, Case{{0, 0, 12}, 0, 0, "EnemyShield"},
-                   Case{{0, 0, 12}, 0, 0, "EnemyBonus"}}) {
-        SCOPED_TRACE(std::string(c.tag) + " at " + std::to_string(c.guard.x) + "," + std::to_string(c.guard.z));
+    for (Case c : {Case{{0, 0, 12}, 0, 6, "Enemy"}, Case{{0, 0, 13}, 0, 0, "Enemy"},
+                   Case{{12, 0, 0}, 3.625f, 0, "Enemy"}, Case{{0, 0, -12}, 0, -4.0f, "Enemy"},
+                   Case{{0, 0, 12}, 0, 0, "EnemyShield"}, Case{{0, 0, 12}, 0, 0, "EnemyBonus"}}) {
+        SCOPED_TRACE(std::string(c.tag) + " at " + std::to_string(c.guard.x) + "," +
+                     std::to_string(c.guard.z));
         GameController::Instance()->Clear();
         Spawn(0);
         Guard()->tag = c.tag;
@@ -203,7 +204,8 @@ TEST_F(LevelFramingTest, EveryCornerOfEveryLevelComesIntoTheClearBand) {
         Screen::width = w;
         Screen::height = h;
         for (int level = 0; level < 50; ++level) {
-            SCOPED_TRACE("level " + std::to_string(level + 1) + " at " + std::to_string(w) + "x" + std::to_string(h));
+            SCOPED_TRACE("level " + std::to_string(level + 1) + " at " + std::to_string(w) + "x" +
+                         std::to_string(h));
             gc->Clear();
             gc->SpawnLevel(level);
             Frames(1);
@@ -214,15 +216,18 @@ TEST_F(LevelFramingTest, EveryCornerOfEveryLevelComesIntoTheClearBand) {
             const Vector3 gp = ground->transform()->position();
             const Vector3 gs = ground->transform()->localScale();
             const Rect floor{gp.x - gs.x * 0.5f, gp.z - gs.z * 0.5f, gs.x, gs.z};
-            for (const char* tag : {"Enemy", "EnemyShield", "EnemyBonus", "EnemyTut", "Key", "Token", "StepTut"})
+            for (const char* tag :
+                 {"Enemy", "EnemyShield", "EnemyBonus", "EnemyTut", "Key", "Token", "StepTut"})
                 for (GameObject* o : GameObject::FindGameObjectsWithTag(tag)) {
                     const Vector3 p = o->transform()->position();
-                    EXPECT_TRUE(p.x >= floor.xMin() && p.x <= floor.xMax() && p.z >= floor.yMin() && p.z <= floor.yMax())
+                    EXPECT_TRUE(p.x >= floor.xMin() && p.x <= floor.xMax() && p.z >= floor.yMin() &&
+                                p.z <= floor.yMax())
                         << tag << " " << o->name << " at " << p.x << "," << p.z << " lies off the ground";
                 }
             const float size = Camera::main()->orthographicSize;
-            for (Vector2 corner : {Vector2{floor.xMin(), floor.yMin()}, Vector2{floor.xMax(), floor.yMin()},
-                                   Vector2{floor.xMin(), floor.yMax()}, Vector2{floor.xMax(), floor.yMax()}}) {
+            for (Vector2 corner :
+                 {Vector2{floor.xMin(), floor.yMin()}, Vector2{floor.xMax(), floor.yMin()},
+                  Vector2{floor.xMin(), floor.yMax()}, Vector2{floor.xMax(), floor.yMax()}}) {
                 const Vector2 toward{corner.x < gp.x ? 1.5f : -1.5f, corner.y < gp.z ? 1.5f : -1.5f};
                 body->transform()->SetPosition({corner.x + toward.x, 0, corner.y + toward.y});
                 Frames(1);

@@ -26,13 +26,16 @@ public:
         gc->SetTempGemInLevel(gc->TempGemInLevel() + 1);
     }
 };
-[[maybe_unused]] const bool kPlayerTestGemCounterRegistered = nb::ComponentRegistry::Add<PlayerTestGemCounter>();
+[[maybe_unused]] const bool kPlayerTestGemCounterRegistered =
+    nb::ComponentRegistry::Add<PlayerTestGemCounter>();
 
 namespace {
 
 using nbtest::GameFixture;
 
-bool Near(Quaternion a, Quaternion b) { return std::fabs(Quaternion::Dot(a, b)) > 0.9999f; }
+bool Near(Quaternion a, Quaternion b) {
+    return std::fabs(Quaternion::Dot(a, b)) > 0.9999f;
+}
 
 class PlayerControllerTest : public GameFixture {
 protected:
@@ -66,7 +69,9 @@ protected:
     }
     static Vector2 Floor(Vector3 p) { return {p.x, p.z}; }
     Vector3 BodyPos(Player* p) { return p->body()->transform()->position(); }
-    static int Count(const char* tag) { return static_cast<int>(GameObject::FindGameObjectsWithTag(tag).size()); }
+    static int Count(const char* tag) {
+        return static_cast<int>(GameObject::FindGameObjectsWithTag(tag).size());
+    }
     static GameObject* Guard(const char* tag) { return GameObject::FindGameObjectWithTag(tag); }
 
     GameController* gc = nullptr;
@@ -368,11 +373,10 @@ TEST_F(PlayerControllerTest, SkinEffectRaisesSpeedOrHealthRoundedUp) {
         float speed;
         int health;
     } cases[] = {
-        {EffectType::Standard, 0, 7.0f, 5},
-        {EffectType::Speed, 10, 8.0f, 5},   // 7 + ceil(0.7)
-        {EffectType::Speed, 30, 10.0f, 5},  // 7 + ceil(2.1)
-        {EffectType::Health, 20, 7.0f, 6},  // 5 + ceil(1.0)
-        {EffectType::Health, 50, 7.0f, 8},  // 5 + ceil(2.5)
+        {EffectType::Standard, 0, 7.0f, 5}, {EffectType::Speed, 10, 8.0f, 5},  // 7 + ceil(0.7)
+        {EffectType::Speed, 30, 10.0f, 5},                                     // 7 + ceil(2.1)
+        {EffectType::Health, 20, 7.0f, 6},                                     // 5 + ceil(1.0)
+        {EffectType::Health, 50, 7.0f, 8},                                     // 5 + ceil(2.5)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.type) * 1000 + c.value);

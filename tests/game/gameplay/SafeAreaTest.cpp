@@ -1,9 +1,9 @@
 // The HUD keeps its buttons and texts clear of a notch, rounded corners or a gesture bar.
-#include "tests/game/GameFixture.h"
 #include "engine/ui/RectTransform.h"
 #include "game/core/EventDispatcher.h"
 #include "game/core/EventKey.h"
 #include "game/gameplay/GameController.h"
+#include "tests/game/GameFixture.h"
 
 namespace {
 

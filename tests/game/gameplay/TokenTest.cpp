@@ -53,7 +53,8 @@ protected:
     void Spill(int n, Vector3 at) {
         auto prefab = Resources::Load<Prefab>("Prefabs/Token");
         ASSERT_TRUE(prefab);
-        for (int i = 0; i < n; ++i) Instantiate(*prefab, at, Quaternion::identity(), gc()->levelGO->transform());
+        for (int i = 0; i < n; ++i)
+            Instantiate(*prefab, at, Quaternion::identity(), gc()->levelGO->transform());
     }
     // Events reach the pickups from inside a frame, as in the game (their removal then waits
     // for the end of the frame).

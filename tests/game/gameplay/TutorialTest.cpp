@@ -186,7 +186,8 @@ TEST_F(TutorialLayoutTest, HintTextLeavesTheStepZonesInSight) {
         SCOPED_TRACE("level " + std::to_string(level + 1));
         std::vector<Rect> rings;
         for (GameObject* zone : GameObject::FindGameObjectsWithTag("StepTut"))
-            for (SpriteRenderer* sr : zone->GetComponentsInChildren<SpriteRenderer>(true)) rings.push_back(FloorRect(sr));
+            for (SpriteRenderer* sr : zone->GetComponentsInChildren<SpriteRenderer>(true))
+                rings.push_back(FloorRect(sr));
         ASSERT_FALSE(rings.empty());
         for (const Ref<GameObject>& hint : data->maskTuts) {
             if (!hint) continue;
@@ -196,8 +197,9 @@ TEST_F(TutorialLayoutTest, HintTextLeavesTheStepZonesInSight) {
             ASSERT_TRUE(sr);
             const Rect text = FloorRect(sr);
             for (const Rect& ring : rings) {
-                EXPECT_FALSE(Overlap(text, ring)) << hint->name << " band z " << text.yMin() << ".." << text.yMax()
-                                                  << " over a ring at z " << ring.yMin() << ".." << ring.yMax();
+                EXPECT_FALSE(Overlap(text, ring))
+                    << hint->name << " band z " << text.yMin() << ".." << text.yMax() << " over a ring at z "
+                    << ring.yMin() << ".." << ring.yMax();
                 ++checked;
             }
         }

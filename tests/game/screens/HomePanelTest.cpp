@@ -3,10 +3,10 @@
 
 #include <climits>
 
-#include "tests/game/HomeScreenFixture.h"
 #include "engine/device/Handheld.h"
 #include "engine/input/Input.h"
 #include "game/gameplay/AudioManager.h"
+#include "tests/game/HomeScreenFixture.h"
 
 using namespace nb;
 using nbtest::HomeScreenFixture;

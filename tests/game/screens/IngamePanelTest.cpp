@@ -2,10 +2,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include "tests/game/GameFixture.h"
-#include "engine/ui/RectTransform.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Window.h"
+#include "engine/ui/RectTransform.h"
 #include "game/core/EventDispatcher.h"
 #include "game/data/SaveData.h"
 #include "game/gameplay/GameController.h"
@@ -13,6 +12,7 @@
 #include "game/screens/IngamePanel/IngamePanel.h"
 #include "game/ui/UIManagerSystem.h"
 #include "tests/engine/render/ScreenPixels.h"
+#include "tests/game/GameFixture.h"
 
 namespace {
 
@@ -169,7 +169,8 @@ TEST_F(IngamePanelTest, HomeButtonLeavesTheLevelWithNoEndEvent) {
 TEST_F(IngamePanelTest, LeavingAFogLevelDuringItsIntroLeavesNothingBehind) {
     int fogLevel = -1;
     for (int i = 0; i < 50 && fogLevel < 0; ++i) {
-        std::ifstream in(std::string(NB_SOURCE_DIR "/content/") + GameController::LevelAssetPath(i + 1) + ".json");
+        std::ifstream in(std::string(NB_SOURCE_DIR "/content/") + GameController::LevelAssetPath(i + 1) +
+                         ".json");
         const nb::Json level = nb::Json::parse(in, nullptr, false);
         ASSERT_FALSE(level.is_discarded());
         for (const auto& c : level["components"])
@@ -227,7 +228,9 @@ GameObject* FindDeep(GameObject* root, const std::string& name) {
         if (GameObject* g = FindDeep(c->gameObject(), name)) return g;
     return nullptr;
 }
-nb::Rect ScreenRect(GameObject* go) { return go->GetComponent<nb::RectTransform>()->GetWorldRect(); }
+nb::Rect ScreenRect(GameObject* go) {
+    return go->GetComponent<nb::RectTransform>()->GetWorldRect();
+}
 
 // On a 411 dp wide phone (1080 pixels across) a thumb needs 48 dp: 126 pixels.
 TEST_F(IngamePanelTest, ButtonsAThumbMustHitAreAtLeastFortyEightDp) {
@@ -242,7 +245,8 @@ TEST_F(IngamePanelTest, ButtonsAThumbMustHitAreAtLeastFortyEightDp) {
         buttons.push_back(FindDeep(home, name));
     IngamePanel* hud = Start(0, 2, false);
     ASSERT_TRUE(hud);
-    for (const char* name : {"homeButton", "fixLightButton", "buttonGo"}) buttons.push_back(FindDeep(hud->gameObject(), name));
+    for (const char* name : {"homeButton", "fixLightButton", "buttonGo"})
+        buttons.push_back(FindDeep(hud->gameObject(), name));
     // Measured in the button's own space (the settings group is folded away until opened);
     // at 1080 pixels across a reference pixel is a screen pixel.
     for (GameObject* b : buttons) {
@@ -266,13 +270,14 @@ TEST_F(IngamePanelTest, TheFixLightButtonSitsInTheTopBandBesideTheOtherItems) {
         // The HUD covers the top 4 of the at least 20 world units the camera shows: 384 of the
         // canvas's 1920 reference pixels; 1080 pixels across make one screen pixel per reference pixel.
         const float bandBottom = static_cast<float>(h) - 384.0f;
-        EXPECT_GE(button.yMin() - (button.height * 0.075f), bandBottom - 1.0f) << "even at the top of its pulse";
+        EXPECT_GE(button.yMin() - (button.height * 0.075f), bandBottom - 1.0f)
+            << "even at the top of its pulse";
         for (GameObject* other : {hud->homeButton->gameObject(), hud->groupTarget.get(), hud->groupKey.get(),
                                   FindDeep(hud->gameObject(), "caption")}) {
             ASSERT_TRUE(other);
             const nb::Rect o = ScreenRect(other);
-            const bool apart = button.xMax() <= o.xMin() || o.xMax() <= button.xMin() || button.yMax() <= o.yMin() ||
-                               o.yMax() <= button.yMin();
+            const bool apart = button.xMax() <= o.xMin() || o.xMax() <= button.xMin() ||
+                               button.yMax() <= o.yMin() || o.yMax() <= button.yMin();
             EXPECT_TRUE(apart) << other->name;
         }
         hud->Hide({});

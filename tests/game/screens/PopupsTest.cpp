@@ -1,9 +1,9 @@
 // The rating prompt and the sliding notice over the running game.
-#include "tests/game/HomeScreenFixture.h"
 #include "engine/device/UrlLauncher.h"
 #include "engine/ui/CanvasGroup.h"
 #include "game/screens/NotifyPopup/NotifyPopup.h"
 #include "game/screens/RateUsPopup/RateUsPopup.h"
+#include "tests/game/HomeScreenFixture.h"
 
 using namespace nb;
 using nbtest::HomeScreenFixture;

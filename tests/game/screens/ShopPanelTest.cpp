@@ -1,8 +1,8 @@
-#include "tests/game/HomeScreenFixture.h"
 #include "engine/ui/Image.h"
 #include "game/data/ResourcesData.h"
 #include "game/gameplay/AudioManager.h"
 #include "game/screens/ShopPanel/ShopPanel.h"
+#include "tests/game/HomeScreenFixture.h"
 
 using namespace nb;
 using namespace nbtest;

@@ -9,8 +9,8 @@
 #include <iterator>
 #include <string>
 
-#include "tests/game/GameFixture.h"
 #include "game/tools/LevelValidator.h"
+#include "tests/game/GameFixture.h"
 
 namespace {
 
@@ -163,14 +163,19 @@ TEST_F(LevelValidatorTest, BadNumbersAreFailuresNamingTheirFileAndField) {
         std::string text;
         const char* message;
     } cases[] = {
-        {"Level_012.json", Replace(level, "\"enemyCondition\": 3", "\"enemyCondition\": 1e999"), "unreadable JSON"},
+        {"Level_012.json", Replace(level, "\"enemyCondition\": 3", "\"enemyCondition\": 1e999"),
+         "unreadable JSON"},
         {"Level_013.json", Replace(level, "\"enemyCondition\": 3", "\"enemyCondition\": 1000000000000"),
          "enemyCondition: number 1000000000000 is out of range"},
-        {"Level_014.json", Replace(level, "\"enemyCondition\": 3", "\"enemyCondition\": -1e300"), "out of range"},
-        {"Level_015.json", Replace(level, "12,\n    1,\n    20", "1e300,\n    1,\n    20"), "scale/0: number"},
+        {"Level_014.json", Replace(level, "\"enemyCondition\": 3", "\"enemyCondition\": -1e300"),
+         "out of range"},
+        {"Level_015.json", Replace(level, "12,\n    1,\n    20", "1e300,\n    1,\n    20"),
+         "scale/0: number"},
         {"Atlas.json", "{\"frames\": {}, \"texture\": 5}", "cannot be checked"},
     };
-    for (const Case& c : cases) dir.Write(std::string(c.file).starts_with("Level") ? std::string("Levels/") + c.file : c.file, c.text);
+    for (const Case& c : cases)
+        dir.Write(std::string(c.file).starts_with("Level") ? std::string("Levels/") + c.file : c.file,
+                  c.text);
     auto report = LevelValidator::ValidatePath(dir.root.string());
     EXPECT_EQ(report.assetsChecked, 5) << Lines(report);
     for (const Case& c : cases) {

@@ -1,5 +1,4 @@
 // Press feedback of the two button kinds and the self-running UI effects, on a bare canvas.
-#include "tests/game/GameFixture.h"
 #include "engine/render/TextMesh.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasScaler.h"
@@ -13,6 +12,7 @@
 #include "game/ui/IEScaleTo.h"
 #include "game/ui/RippleButton.h"
 #include "game/ui/TextMeshOutline.h"
+#include "tests/game/GameFixture.h"
 
 namespace {
 

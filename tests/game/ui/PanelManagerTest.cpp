@@ -1,9 +1,9 @@
 // The panel stack: show types, hide rules, templates found by class name.
-#include "tests/game/GameFixture.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasScaler.h"
 #include "game/screens/IngamePanel/IngamePanel.h"
 #include "game/ui/UIManagerSystem.h"
+#include "tests/game/GameFixture.h"
 
 namespace {
 

@@ -1,19 +1,17 @@
 // The coordinator in the main scene: home at start, HUD on a level start, result at the end.
-#include "tests/game/GameFixture.h"
 #include "engine/core/StateDump.h"
 #include "game/core/EventDispatcher.h"
 #include "game/data/SaveData.h"
 #include "game/gameplay/GameController.h"
 #include "game/screens/IngamePanel/IngamePanel.h"
 #include "game/ui/UIManagerSystem.h"
+#include "tests/game/GameFixture.h"
 
 namespace {
 
 class UIManagerSystemTest : public nbtest::GameFixture {
 protected:
-    void Boot() {
-        LoadGameScene();
-    }
+    void Boot() { LoadGameScene(); }
     static bool Shown(const std::string& path) { return nb::UIQuery::Find(path) != nullptr; }
 };
 
