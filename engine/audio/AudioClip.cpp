@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <cstdint>
 #include <limits>
 #include <optional>
 
@@ -25,6 +26,23 @@ AudioClip::~AudioClip() {
     if (chunk_) Mix_FreeChunk(chunk_);
 }
 
+namespace {
+// SDL allocates what a WAV's chunk headers declare before it reads the chunk, so a damaged
+// header could ask for gigabytes: a chunk that claims more bytes than the file holds is
+// refused here. Files that are not RIFF/WAVE are left to SDL, which reports them.
+bool WavChunksFitFile(const std::string& b) {
+    if (b.size() < 12 || b.compare(0, 4, "RIFF") != 0 || b.compare(8, 4, "WAVE") != 0) return true;
+    size_t pos = 12;
+    while (pos + 8 <= b.size()) {
+        const auto byte = [&](size_t i) { return static_cast<uint32_t>(static_cast<unsigned char>(b[i])); };
+        const uint32_t len = byte(pos + 4) | byte(pos + 5) << 8 | byte(pos + 6) << 16 | byte(pos + 7) << 24;
+        if (len > b.size() - pos - 8) return false;
+        pos += 8 + size_t(len) + (len & 1u);
+    }
+    return true;
+}
+}  // namespace
+
 std::shared_ptr<AudioClip> AudioClip::LoadFromResources(const std::string& path) {
     // Resource paths are relative and may not climb out of the content folder.
     if (path.empty() || path.find("..") != std::string::npos || path[0] == '/') {
@@ -40,6 +58,10 @@ std::shared_ptr<AudioClip> AudioClip::LoadFromResources(const std::string& path)
     std::optional<std::string> bytes = ContentFiles::Read(file);
     if (!bytes || bytes->size() > static_cast<size_t>(std::numeric_limits<int>::max())) {
         Debug::LogError("Audio clip '" + file + "' could not be read");
+        return nullptr;
+    }
+    if (!WavChunksFitFile(*bytes)) {
+        Debug::LogError("Audio clip '" + file + "' could not be decoded: a chunk is longer than the file");
         return nullptr;
     }
     auto wav = [&] { return SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size())); };
