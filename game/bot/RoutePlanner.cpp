@@ -286,12 +286,8 @@ bool RoutePlanner::FindHideout(Vector3 spot, float reach, Vector3& out) const {
     float best = 1e9f;
     for (float radius = 1.2f; radius <= 6.0f + 1e-3f; radius += 1.2f) {
         for (int i = 0; i < 16; ++i) {
-            float a = static_cast<float>(i) * (360.0f / 16.0f) * Mathf::Deg2Rad;
-            NavMeshHit hit;
-            if (!NavMesh::SamplePosition(s_.player + Vector3{std::sin(a), 0, std::cos(a)} * radius, hit,
-                                         0.5f))
-                continue;
-            Vector3 p = hit.position;
+            Vector3 p;
+            if (!RingPoint(radius, i, 0.5f, p)) continue;
             if (InShield(p) || !Hidden(p) || !outOfSpotSight(p)) continue;
             std::vector<Vector3> way;
             if (!MeshPath(s_.player, p, way)) continue;
@@ -305,17 +301,24 @@ bool RoutePlanner::FindHideout(Vector3 spot, float reach, Vector3& out) const {
     return false;
 }
 
+// The i-th of 16 points on a ring of `radius` around the player, moved onto the mesh when
+// the mesh lies within `reach` of it.
+bool RoutePlanner::RingPoint(float radius, int i, float reach, Vector3& out) const {
+    float a = static_cast<float>(i) * (360.0f / 16.0f) * Mathf::Deg2Rad;
+    NavMeshHit hit;
+    if (!NavMesh::SamplePosition(s_.player + Vector3{std::sin(a), 0, std::cos(a)} * radius, hit, reach))
+        return false;
+    out = hit.position;
+    return true;
+}
+
 bool RoutePlanner::FindEscape(const std::vector<const SeenGuard*>& watchers, float maxLength, Vector3& out,
                               float& length) const {
     length = 1e9f;
     for (float radius = 0.8f; radius <= maxLength + 1e-3f; radius += 0.8f) {
         for (int i = 0; i < 16; ++i) {
-            float a = static_cast<float>(i) * (360.0f / 16.0f) * Mathf::Deg2Rad;
-            NavMeshHit hit;
-            if (!NavMesh::SamplePosition(s_.player + Vector3{std::sin(a), 0, std::cos(a)} * radius, hit,
-                                         0.4f))
-                continue;
-            Vector3 p = hit.position;
+            Vector3 p;
+            if (!RingPoint(radius, i, 0.4f, p)) continue;
             if (InShield(p)) continue;
             bool clear = true;
             for (const SeenGuard* w : watchers) {

@@ -66,6 +66,7 @@ public:
     // `spot` (behind a wall from it, or further than `reach`), reached without being seen;
     // the nearest by walking distance. Where guards run to after a kill. False when none.
     bool FindHideout(Vector3 spot, float reach, Vector3& out) const;
+    bool RingPoint(float radius, int i, float reach, Vector3& out) const;
     // Does a cone other than `target`'s see the route before it reaches the target, or does
     // the route cross a shield zone? The target's own cone is left out.
     bool OthersSee(const std::vector<Vector3>& points, const SeenGuard& target) const;
