@@ -6,6 +6,11 @@
 #
 # usage: scripts/fuzz.sh [SECONDS] [TARGET...]
 # Prints one line per target (executions, new corpus entries) and exits non-zero on a crash.
+#
+# NB_FUZZ_SEED=S makes a run repeatable: libFuzzer's random seed is fixed and each target
+# starts from the seed corpus alone (not what earlier runs added), so the same tree explores
+# the same inputs in the same order. NB_FUZZ_RUNS=N then stops each target after N inputs
+# (SECONDS stays the ceiling). CI runs this way, so what it finds can be replayed.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
@@ -25,12 +30,18 @@ failed=0
 for name in "${targets[@]}"; do
     bin=build/fuzz/fuzz_$name
     work=build/fuzz/corpus/$name
+    extra=()
+    if [ -n "${NB_FUZZ_SEED:-}" ]; then
+        rm -rf "$work"
+        extra+=(-seed="$NB_FUZZ_SEED")
+    fi
+    [ -n "${NB_FUZZ_RUNS:-}" ] && extra+=(-runs="$NB_FUZZ_RUNS")
     mkdir -p "$work"
     [ -d "tests/fuzz/corpus/$name" ] && cp -r "tests/fuzz/corpus/$name"/. "$work"/
     log=build/fuzz/$name.log
     (cd build/fuzz && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
         "./fuzz_$name" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
-        "corpus/$name" >"$name.log" 2>&1)
+        "${extra[@]}" "corpus/$name" >"$name.log" 2>&1)
     status=$?
     runs=$(awk '/stat::number_of_executed_units/ { print $2 }' "$log")
     found=$(awk '/stat::new_units_added/ { print $2 }' "$log")

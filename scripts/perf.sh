@@ -31,7 +31,8 @@ export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 pin=""
-command -v taskset >/dev/null && pin="taskset -c 0"
+# NB_PERF_CPU picks the core the benchmarks are pinned to (default 0).
+command -v taskset >/dev/null && pin="taskset -c ${NB_PERF_CPU:-0}"
 guards="1 2 4 8 16 32 64"
 
 # Runs the ratio benchmarks of a build; writes their JSON reports to $2.NAME.json.

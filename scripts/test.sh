@@ -57,7 +57,9 @@ fi
 
 if [[ "$skip" != *" fuzz "* ]]; then
     step "clang, libFuzzer: build and a short run of each target"
-    NB_JOBS="$jobs" bash scripts/fuzz.sh "${NB_FUZZ_SECONDS:-20}"
+    # Seeded and bounded by inputs, not by time: the same tree fuzzes the same way on any machine.
+    NB_JOBS="$jobs" NB_FUZZ_SEED="${NB_FUZZ_SEED:-1}" NB_FUZZ_RUNS="${NB_FUZZ_RUNS:-4000}" \
+        bash scripts/fuzz.sh "${NB_FUZZ_SECONDS:-90}"
 fi
 
 if [[ "$skip" != *" kill "* ]]; then

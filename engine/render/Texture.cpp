@@ -24,6 +24,22 @@ void Premultiply(std::vector<uint8_t>& px) {
         for (int c = 0; c < 3; ++c) px[i + c] = static_cast<uint8_t>((px[i + c] * a + 127) / 255);
     }
 }
+// PNG chunks declare their own length, and the decoder reserves what an image-data chunk
+// declares before reading it: a damaged length would ask for gigabytes. True when every
+// chunk up to the end marker lies inside the file.
+bool PngChunksFit(const std::string& png) {
+    size_t at = 8;  // after the signature
+    // A chunk is its length and type (8 bytes), its data, and a checksum (4 bytes). A file
+    // may end without the last checksum; the decoder reports that by itself.
+    while (at + 8 <= png.size()) {
+        auto byte = [&](size_t i) { return static_cast<uint32_t>(static_cast<unsigned char>(png[at + i])); };
+        uint32_t length = byte(0) << 24 | byte(1) << 16 | byte(2) << 8 | byte(3);
+        if (length > png.size() - at - 8) return false;
+        if (png.compare(at + 4, 4, "IEND") == 0) break;
+        at += 12 + static_cast<size_t>(length);
+    }
+    return true;
+}
 }  // namespace
 
 Texture::~Texture() {
@@ -57,14 +73,26 @@ std::shared_ptr<Texture> Texture::LoadFile(const std::string& file) {
         Debug::LogError("Texture: image '" + file + "' is too large");
         return nullptr;
     }
+    // The size is read first in every mode: a header may claim any size, and the decoder
+    // would allocate what it claims before finding the data short.
+    if (!stbi_info_from_memory(reinterpret_cast<const stbi_uc*>(bytes->data()),
+                               static_cast<int>(bytes->size()), &w, &h, &n)) {
+        Debug::LogError("Texture: cannot read image '" + file + "': " + stbi_failure_reason());
+        return nullptr;
+    }
+    if (!PngChunksFit(*bytes)) {
+        Debug::LogError("Texture: cannot read image '" + file + "': a chunk is longer than the file");
+        return nullptr;
+    }
+    if (w <= 0 || h <= 0 || w > kMaxSide || h > kMaxSide) {
+        Debug::LogError("Texture: image '" + file + "' is " + std::to_string(w) + "x" + std::to_string(h) +
+                        ", larger than the " + std::to_string(kMaxSide) +
+                        " pixels a side a texture can have");
+        return nullptr;
+    }
     if (!gDecodePixels) {
         // Nothing is drawn: only the size is needed (sprite rectangles, UV maths), so the
         // pixels are not decoded. This keeps headless runs small and their loads quick.
-        if (!stbi_info_from_memory(reinterpret_cast<const stbi_uc*>(bytes->data()),
-                                   static_cast<int>(bytes->size()), &w, &h, &n)) {
-            Debug::LogError("Texture: cannot read image '" + file + "': " + stbi_failure_reason());
-            return nullptr;
-        }
         auto t = std::make_shared<Texture>();
         t->name = file;
         t->width_ = w;

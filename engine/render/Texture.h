@@ -23,7 +23,10 @@ public:
     // Straight-alpha RGBA rows, top row first (as image files store them).
     static std::shared_ptr<Texture> FromPixels(int width, int height, const uint8_t* rgba,
                                                const std::string& name = {});
-    // A PNG file by full path; null (with a log line) when unreadable. With decoding off
+    // The largest side a loaded image may have (what phones' GPUs take as one texture).
+    static constexpr int kMaxSide = 8192;
+    // A PNG file by full path; null (with a log line) when unreadable or larger than
+    // kMaxSide a side. With decoding off
     // only the size is read and pixels() stays empty.
     static std::shared_ptr<Texture> LoadFile(const std::string& file);
     // On by default; headless runs, which draw nothing, switch it off.
