@@ -131,6 +131,17 @@ protected:
         return r.ok;
     }
 
+    // The main camera looking straight down from 30 units up, 36 units of floor tall: the
+    // player fixture levels fit it whole.
+    static nb::Camera* AddTopDownCamera() {
+        nb::GameObject* cam = nb::GameObject::Create("Main Camera");
+        cam->tag = "MainCamera";
+        cam->transform()->SetPosition({0, 30, 0});
+        cam->transform()->SetLocalRotation(nb::Quaternion::Euler(90, 0, 0));
+        nb::Camera* c = cam->AddComponent<nb::Camera>();
+        c->orthographicSize = 18;
+        return c;
+    }
     static std::string Joined(const std::vector<std::string>& v) {
         std::string s;
         for (auto& x : v) s += x + "\n";

@@ -45,11 +45,7 @@ protected:
         NavMesh::ClearCache();
         SaveData::SetEffectType(EffectType::Standard);  // the worn skin's effect outlives a store
         SaveData::SetValueEffect(0);
-        GameObject* cam = GameObject::Create("Main Camera");
-        cam->tag = "MainCamera";
-        cam->transform()->SetPosition({0, 30, 0});
-        cam->transform()->SetLocalRotation(Quaternion::Euler(90, 0, 0));
-        cam->AddComponent<Camera>()->orthographicSize = 18;
+        AddTopDownCamera();
         gc = GameController::Instance();
         Frames(1);  // the controller's first frame registers its handlers
     }

@@ -24,11 +24,7 @@ protected:
         NavMesh::ClearCache();
         SaveData::ResetLaunchValues();
         SaveData::UnloadRecords();
-        GameObject* cam = GameObject::Create("Main Camera");
-        cam->tag = "MainCamera";
-        cam->transform()->SetPosition({0, 30, 0});
-        cam->transform()->SetLocalRotation(Quaternion::Euler(90, 0, 0));
-        cam->AddComponent<Camera>()->orthographicSize = 18;
+        AddTopDownCamera();
         gc = GameController::Instance();
         SaveData::LoadAll();
         Frames(1);

@@ -19,11 +19,7 @@ protected:
         nb::NavMesh::ClearCache();
         SaveData::SetEffectType(EffectType::Standard);
         SaveData::SetValueEffect(0);
-        nb::GameObject* cam = nb::GameObject::Create("Main Camera");
-        cam->tag = "MainCamera";
-        cam->transform()->SetPosition({0, 30, 0});
-        cam->transform()->SetLocalRotation(nb::Quaternion::Euler(90, 0, 0));
-        cam->AddComponent<nb::Camera>()->orthographicSize = 18;
+        AddTopDownCamera();
         Frames(1);
         GameController::Instance()->SpawnLevel(0);
         Frames(2);
