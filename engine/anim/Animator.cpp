@@ -32,14 +32,7 @@ void Animator::Play(const std::string& state) {
 
 void Animator::SetController(std::shared_ptr<AnimatorController> c) {
     controller_ = std::move(c);
-    if (controller_) {
-        speed = controller_->speed;
-        walkRate = controller_->walkRate;
-        walkAmount = controller_->walkAmount;
-        idleAmount = controller_->idleAmount;
-        idleRate = controller_->idleRate;
-        oneShotSeconds = controller_->oneShotSeconds;
-    }
+    if (controller_) static_cast<AnimatorMotion&>(*this) = *controller_;
 }
 
 void Animator::Awake() {
@@ -84,13 +77,8 @@ void Animator::Update() {
 }
 
 void Animator::Fields(FieldVisitor& v) {
-    v("speed", speed);
+    MotionFields(v);
     v("walkThreshold", walkThreshold);
-    v("walkRate", walkRate);
-    v("walkAmount", walkAmount);
-    v("idleAmount", idleAmount);
-    v("idleRate", idleRate);
-    v("oneShotSeconds", oneShotSeconds);
 }
 
 }  // namespace nb

@@ -20,16 +20,10 @@
 
 namespace nb {
 
-class Animator : public Behaviour {
+class Animator : public Behaviour, public AnimatorMotion {
     NB_COMPONENT(Animator)
 public:
-    float speed = 1.0f;
-    float walkThreshold = 0.1f;
-    float walkRate = 0.35f;
-    float walkAmount = 0.08f;
-    float idleAmount = 0.02f;
-    float idleRate = 0.6f;
-    float oneShotSeconds = 0.35f;
+    float walkThreshold = 0.1f;  // "Velocity" above this walks
 
     void SetFloat(const std::string& name, float v) { floats_[name] = v; }
     float GetFloat(const std::string& name) const;

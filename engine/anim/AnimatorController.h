@@ -8,8 +8,8 @@
 
 namespace nb {
 
-class AnimatorController : public ScriptableObject {
-public:
+// The motion settings an Animator plays with and a controller asset carries.
+struct AnimatorMotion {
     float speed = 1.0f;
     float walkRate = 0.35f;    // walk cycles per unit of speed per second
     float walkAmount = 0.08f;  // squash and stretch of a walk step, as a fraction of the rest scale
@@ -17,7 +17,7 @@ public:
     float idleRate = 0.6f;     // breaths per second
     float oneShotSeconds = 0.35f;
 
-    void Fields(FieldVisitor& v) override {
+    void MotionFields(FieldVisitor& v) {
         v("speed", speed);
         v("walkRate", walkRate);
         v("walkAmount", walkAmount);
@@ -25,6 +25,11 @@ public:
         v("idleRate", idleRate);
         v("oneShotSeconds", oneShotSeconds);
     }
+};
+
+class AnimatorController : public ScriptableObject, public AnimatorMotion {
+public:
+    void Fields(FieldVisitor& v) override { MotionFields(v); }
 };
 
 }  // namespace nb
