@@ -500,6 +500,9 @@ void AdNetworkAdmob::ShowAppOpen() {
             OnMain(self, [error](AdNetworkAdmob& a) {
                 Debug::LogError("App open ad failed to open full screen content with error : " + error);
                 a.LoadNextAppOpen();
+                // The banners were hidden for this show: a show that never happened gives them
+                // back exactly as a close would.
+                if (AdsManager* m = AdsManager::Instance()) m->ResumeAllBanners();
             });
         };
         m_IsShowingAppOpenAd = true;  // until the SDK answers, a second request must not show it again

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "engine/audio/AudioListener.h"
 #include "engine/device/DeviceSettings.h"
 #include "engine/device/Toast.h"
 #include "engine/services/AdScreen.h"
@@ -319,6 +320,76 @@ TEST_F(AdsKit, PlacementAndRevenueEvents) {
     AnalyticsManager::ReportPlacementEvent(AdNetwork::Applovin, AdFormat::Rewarded);
     EXPECT_TRUE(AnalyticsLog::Events("app", "event").empty());
 }
+
+// Every full-screen kind, closed, refused by the SDK at show time, or never loaded: afterwards the
+// screen is as a close leaves it (the banners and MREC that were up are up again, no ad holds the
+// game's clock, touches or sound), and no flag waits for a close that never comes: once the
+// network serves again, the next request of that kind shows.
+enum class Outcome { Closed, FailedToShow, FailedToLoad };
+class AdOutcome : public AdsKit, public ::testing::WithParamInterface<std::tuple<AdKind, Outcome>> {
+protected:
+    void Request(AdsManager* ads, AdKind kind) {
+        if (kind == AdKind::Interstitial) ads->ShowInterstitial({});
+        if (kind == AdKind::Rewarded) ads->ShowRewarded([] {}, {"Rewarded2x"});
+        if (kind == AdKind::AppOpen) ads->ShowAppOpen();
+        Seconds(0.15f);  // the connection check (or the dispatcher) answers
+    }
+};
+
+TEST_P(AdOutcome, LeavesTheScreenAsACloseWouldAndTheNextRequestShows) {
+    auto [kind, outcome] = GetParam();
+    AdFormatSettings broken;
+    broken.failShow = outcome == Outcome::FailedToShow;
+    broken.fill = outcome == Outcome::FailedToLoad ? 0.0 : 1.0;
+    SetFormat("admob", kind, broken);
+    SetFormat("applovin", kind, broken);
+    AdsManager* ads = StartAds();
+    ads->ShowMREC();
+    Seconds(1.0f);
+    const size_t banners = AdScreen::Banners().size();
+    ASSERT_EQ(banners, 2u) << "the MAX banner and the MREC are up";
+    const bool audioPaused = AudioListener::pause;
+
+    Request(ads, kind);
+    if (outcome == Outcome::Closed) {
+        ASSERT_TRUE(AdScreen::Current());
+        EXPECT_EQ(AdScreen::Current()->kind, kind);
+        PressAdClose();
+    } else {
+        EXPECT_FALSE(AdScreen::Current());
+    }
+    Seconds(0.2f);  // the SDK's report reaches the main thread
+    EXPECT_FALSE(AdScreen::Current());
+    EXPECT_EQ(AdScreen::Banners().size(), banners);
+    EXPECT_TRUE(ads->Applovin->BannerStatus);
+    EXPECT_TRUE(ads->Admob->MrecStatus);
+    EXPECT_EQ(AudioListener::pause, audioPaused);
+    const float before = Time::time;
+    Seconds(0.5f);
+    EXPECT_NEAR(Time::time - before, 0.5f, 0.02f) << "the game's clock runs";
+
+    // The network serves again. The first request may only start a load; the second shows.
+    SetFormat("admob", kind, AdFormatSettings{});
+    SetFormat("applovin", kind, AdFormatSettings{});
+    bool shown = false;
+    for (int attempt = 0; attempt < 2 && !shown; ++attempt) {
+        Seconds(6.0f);  // past the interstitial spacing and the app-open guard
+        Request(ads, kind);
+        shown = AdScreen::Current() && AdScreen::Current()->kind == kind;
+    }
+    EXPECT_TRUE(shown);
+}
+
+std::string OutcomeName(const ::testing::TestParamInfo<std::tuple<AdKind, Outcome>>& info) {
+    static const char* outcomes[] = {"_closed", "_failedToShow", "_failedToLoad"};
+    return std::string(AdKindKey(std::get<0>(info.param))) +
+           outcomes[static_cast<int>(std::get<1>(info.param))];
+}
+INSTANTIATE_TEST_SUITE_P(
+    EveryKind, AdOutcome,
+    ::testing::Combine(::testing::Values(AdKind::Interstitial, AdKind::Rewarded, AdKind::AppOpen),
+                       ::testing::Values(Outcome::Closed, Outcome::FailedToShow, Outcome::FailedToLoad)),
+    OutcomeName);
 
 // The x2 button of a won level, with the ads of the real scene.
 class DoubledReward : public AdsKit {
