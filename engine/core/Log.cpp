@@ -83,12 +83,12 @@ void Debug::Write(LogType type, const std::string& msg) {
     if (type == LogType::Error || type == LogType::Assert || type == LogType::Exception) s.errors++;
     std::string stack;
     if (type != LogType::Log && type != LogType::Warning) stack = StackTrace(2);
-    std::vector<std::shared_ptr<ListenerSlot>> slots;
+    std::vector<std::pair<int, std::shared_ptr<ListenerSlot>>> slots;
     bool echo;
     {
         std::lock_guard<std::mutex> lock(s.mutex);
         slots.reserve(s.listeners.size());
-        for (auto& [id, slot] : s.listeners) slots.push_back(slot);
+        for (auto& [id, slot] : s.listeners) slots.emplace_back(id, slot);
         echo = s.echo;
     }
     if (echo) {
@@ -96,16 +96,31 @@ void Debug::Write(LogType type, const std::string& msg) {
         std::fprintf(stderr, "%s%s\n", prefix, msg.c_str());
     }
     if (tInListener) return;  // a listener that logs must not recurse into itself
+    // A listener that throws is dropped: the others keep receiving every line, and the fault is
+    // reported once as an error line (to stderr and to the remaining listeners) after the loop.
+    std::vector<std::string> dropped;
     tInListener = true;
-    for (auto& slot : slots) {
+    for (auto& [id, slot] : slots) {
         std::lock_guard<std::recursive_mutex> call(slot->call);
         if (slot->removed) continue;
+        std::string what;
         try {
             slot->fn(type, msg, stack);
+            continue;
+        } catch (const std::exception& e) {
+            what = Demangle(typeid(e).name()) + ": " + e.what();
         } catch (...) {
+            what = "unknown exception";
         }
+        slot->removed = true;
+        {
+            std::lock_guard<std::mutex> lock(s.mutex);
+            s.listeners.erase(id);
+        }
+        dropped.push_back("log listener " + std::to_string(id) + " threw (" + what + ") and was removed");
     }
     tInListener = false;
+    for (auto& line : dropped) Write(LogType::Error, line);
 }
 
 void Debug::Log(const std::string& msg) {

@@ -28,6 +28,8 @@ public:
     // Returns an id for RemoveListener. Listeners run on the thread that logged; calls of one
     // listener never overlap. Once RemoveListener returns, the listener is not running on any
     // thread and is never called again (it may remove itself from inside its own call).
+    // A listener that throws is removed at once; the others still get that line, and the removal
+    // is then logged as an error line.
     static int AddListener(Listener fn);
     static void RemoveListener(int id);
 
