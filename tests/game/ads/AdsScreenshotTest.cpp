@@ -90,8 +90,20 @@ TEST_F(AdsScreenshots, BannerInPlayRewardedCountdownAndToast) {
     ASSERT_TRUE(Toast::Current());
     EXPECT_EQ(Toast::Current()->text, "Video closed early: no reward");
     auto toast = Shoot("ads_toast");
-    int size = ToastOverlay::FontSizeFor(Screen::height);
-    Vector2 inBox{Screen::width * 0.5f - Screen::width * 0.3f, Screen::height * 0.14f + size * 0.3f};
-    EXPECT_LT(At(toast, inBox).r, 0.3f) << "the toast's dark box";
+    auto layout = ToastOverlay::Current();
+    ASSERT_TRUE(layout);
+    const Rect box = layout->box;
+    EXPECT_LT(At(toast, {box.x + layout->padding * 0.5f, box.center().y}).r, 0.3f) << "the toast's dark box";
+    // The buttons the player needs now stay uncovered.
+    for (const char* button :
+         {"ResultPanel/winContent/buttonCollect", "ResultPanel/winContent/buttonCollectX2"}) {
+        SCOPED_TRACE(button);
+        auto* go = UIQuery::Find(button);
+        ASSERT_TRUE(go);
+        Rect r = go->GetComponent<RectTransform>()->GetWorldRect();
+        EXPECT_TRUE(box.yMax() <= r.y || r.yMax() <= box.y || box.xMax() <= r.x || r.xMax() <= box.x)
+            << "toast " << box.x << "," << box.y << " " << box.width << "x" << box.height << " over " << r.x
+            << "," << r.y << " " << r.width << "x" << r.height;
+    }
     EXPECT_TRUE(errors.empty()) << Joined(errors);
 }
