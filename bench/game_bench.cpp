@@ -43,24 +43,41 @@ void BM_Dispatch3Handlers(benchmark::State& state) {
     bus->RemoveListener<EventKey::OnHitEnemy>(&c, &Counter::OnHit);
 }
 
-struct Listener {
-    virtual ~Listener() = default;
+}  // namespace
+
+// The reference: three subscribers of one class behind an interface, called through it, as
+// the bus's three handlers are of one class. The interface has external linkage and two
+// implementations, and each pointer passes through an optimisation barrier, so the compiler
+// can neither see the whole hierarchy nor guess the target: each call is a real virtual call
+// (otherwise the loop compiles to three increments and measures no call at all).
+struct BenchHitListener {
+    virtual ~BenchHitListener() = default;
     virtual void OnHit(const EventKey::OnHitEnemy&) = 0;
 };
-struct CountingListener : Listener {
+struct BenchCountingListener : BenchHitListener {
     int hits = 0;
     void OnHit(const EventKey::OnHitEnemy&) override { ++hits; }
 };
+struct BenchSummingListener : BenchHitListener {
+    long sum = 0;
+    void OnHit(const EventKey::OnHitEnemy&) override { sum += 2; }
+};
+
+namespace {
 
 void BM_Virtual3Calls(benchmark::State& state) {
-    std::vector<std::unique_ptr<Listener>> ls;
-    for (int i = 0; i < 3; ++i) ls.push_back(std::make_unique<CountingListener>());
-    std::vector<Listener*> raw;
-    for (auto& l : ls) raw.push_back(l.get());
+    std::vector<std::unique_ptr<BenchHitListener>> ls;
+    for (int i = 0; i < 3; ++i) ls.push_back(std::make_unique<BenchCountingListener>());
+    ls.push_back(std::make_unique<BenchSummingListener>());  // constructed, never called
+    std::vector<BenchHitListener*> raw;
+    for (int i = 0; i < 3; ++i) raw.push_back(ls[i].get());
     benchmark::DoNotOptimize(raw.data());
     for (auto _ : state) {
         EventKey::OnHitEnemy rec;
-        for (Listener* l : raw) l->OnHit(rec);
+        for (BenchHitListener* l : raw) {
+            benchmark::DoNotOptimize(l);
+            l->OnHit(rec);
+        }
         benchmark::ClobberMemory();
     }
 }

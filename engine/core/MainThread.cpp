@@ -93,6 +93,15 @@ std::thread::id MainThread::id() {
 
 void MainThread::Rebind(std::thread::id main) {
     MainId().store(main, std::memory_order_release);
+    generation_.fetch_add(1, std::memory_order_acq_rel);
+}
+
+bool MainThread::Recheck() {
+    // The generation is read first: a Rebind in between leaves this answer marked stale.
+    const uint32_t generation = generation_.load(std::memory_order_acquire);
+    isMain_ = std::this_thread::get_id() == id();
+    checkedAt_ = generation;
+    return isMain_;
 }
 
 void MainThread::Fail(const char* what) {

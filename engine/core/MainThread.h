@@ -11,7 +11,9 @@
 // (a test that drives frames from another thread).
 #pragma once
 
+#include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <thread>
 
@@ -29,7 +31,12 @@ public:
     // Drops whatever waits (World::Reset, so a test does not inherit another's actions).
     static void Clear();
 
-    static bool IsMainThread() { return std::this_thread::get_id() == id(); }
+    // Each thread remembers its answer until the next Rebind: the event bus asks on every
+    // dispatch.
+    static bool IsMainThread() {
+        if (checkedAt_ == generation_.load(std::memory_order_acquire)) return isMain_;
+        return Recheck();
+    }
     static std::thread::id id();
     static void Rebind(std::thread::id main = std::this_thread::get_id());
     // Throws std::logic_error naming `what` when called off the main thread: scene and event
@@ -40,6 +47,11 @@ public:
 
 private:
     [[noreturn]] static void Fail(const char* what);
+    static bool Recheck();
+
+    static inline std::atomic<uint32_t> generation_{1};  // bumped by Rebind
+    static constinit inline thread_local uint32_t checkedAt_ = 0;
+    static constinit inline thread_local bool isMain_ = false;
 };
 
 }  // namespace nb

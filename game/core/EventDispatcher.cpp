@@ -6,13 +6,13 @@
 
 ::IntEventObserver& EventDispatcher::IntEventObserver() {
     nb::MainThread::Check("EventDispatcher (integer events)");
-    if (!intEventObserver) intEventObserver = std::make_shared<::IntEventObserver>();
+    if (!intEventObserver) intEventObserver = std::make_unique<::IntEventObserver>();
     return *intEventObserver;
 }
 
-::ParamsEventObserver& EventDispatcher::ParamsEventObserver() {
+::ParamsEventObserver& EventDispatcher::CreateParamsEventObserver() {
     nb::MainThread::Check("EventDispatcher");
-    if (!paramsEventObserver) paramsEventObserver = std::make_shared<::ParamsEventObserver>();
+    if (!paramsEventObserver) paramsEventObserver = std::make_unique<::ParamsEventObserver>();
     return *paramsEventObserver;
 }
 
@@ -41,5 +41,8 @@ void EventDispatcher::RemoveListener(int key, const EventHandler<>& handler) {
 }
 
 void EventDispatcher::OnDispose() {
+    std::erase_if(retired, [](const auto& o) { return !o->Dispatching(); });
+    if (paramsEventObserver && paramsEventObserver->Dispatching())
+        retired.push_back(std::move(paramsEventObserver));
     paramsEventObserver.reset();
 }

@@ -11,7 +11,9 @@
 #include <any>
 #include <memory>
 #include <type_traits>
+#include <vector>
 
+#include "engine/core/MainThread.h"
 #include "game/core/EventHandler.h"
 #include "game/core/IntEventObserver.h"
 #include "game/core/ParamsEventObserver.h"
@@ -21,7 +23,11 @@ class EventDispatcher : public Singleton<EventDispatcher> {
 public:
     // Both observers are created on first use.
     ::IntEventObserver& IntEventObserver();
-    ::ParamsEventObserver& ParamsEventObserver();
+    ::ParamsEventObserver& ParamsEventObserver() {
+        if (paramsEventObserver && nb::MainThread::IsMainThread()) [[likely]]
+            return *paramsEventObserver;
+        return CreateParamsEventObserver();
+    }
 
     // ---- typed (record) events ----
     template <class T>
@@ -62,9 +68,7 @@ public:
     template <class T>
     void Dispatch(T record) {
         static_assert(std::is_base_of_v<IEventParams, T>, "event records derive from IEventParams");
-        ParamsEventObserver();
-        std::shared_ptr<::ParamsEventObserver> keep = paramsEventObserver;  // survives OnDispose mid-dispatch
-        keep->Dispatch<T>(record);
+        ParamsEventObserver().Dispatch<T>(record);
     }
 
     // ---- integer events (kit; dispatch through IntEventObserver()) ----
@@ -73,10 +77,16 @@ public:
     void RemoveListener(int key, const EventHandler<const std::any&>& handler);
     void RemoveListener(int key, const EventHandler<>& handler);
 
-    // Drops the typed observer: the next typed operation starts with an empty one.
+    // Drops the typed observer: the next typed operation starts with an empty one. An observer
+    // dropped by one of its own handlers finishes that dispatch first.
     void OnDispose() override;
 
 private:
-    std::shared_ptr<::IntEventObserver> intEventObserver;
-    std::shared_ptr<::ParamsEventObserver> paramsEventObserver;
+    // Checks the thread, then makes the observer if there is none.
+    ::ParamsEventObserver& CreateParamsEventObserver();
+
+    std::unique_ptr<::IntEventObserver> intEventObserver;
+    std::unique_ptr<::ParamsEventObserver> paramsEventObserver;
+    // Dropped typed observers whose dispatch was still under way; freed once it is over.
+    std::vector<std::unique_ptr<::ParamsEventObserver>> retired;
 };

@@ -5,6 +5,12 @@
 // replaces its handler in place; a removal vacates the slot. Handlers run in slot order.
 // Dispatch walks the live table: a handler that changes the table of the event being
 // dispatched ends that dispatch with InvalidOperationError once it returns.
+//
+// A dispatch copies and allocates nothing. An (object, member function) handler is stored
+// as its binding and called through its thunk; any other callable is stored once, on the
+// heap, when it is registered. A callable replaced or removed while its table is being
+// dispatched is kept until the outermost dispatch of that table ends, since it may be the
+// one running.
 #pragma once
 
 #include <cstdint>
@@ -24,6 +30,25 @@ class EventObserver {
 public:
     using Handler = std::function<void(Value)>;
 
+    // One registered handler: either a member binding with its thunk, or a stored callable.
+    // 64 bytes, so the dispatch walk steps through its table a cache line at a time.
+    struct Call {
+        MemberBinding binding;
+        void (*withValue)(const MemberBinding&, Value) = nullptr;
+        void (*noValue)(const MemberBinding&) = nullptr;
+        std::unique_ptr<const Handler> callable;
+
+        static Call Of(Handler h) {
+            Call c;
+            c.callable = std::make_unique<const Handler>(std::move(h));
+            return c;
+        }
+        bool empty() const { return !withValue && !noValue && !callable; }
+    };
+
+    EventObserver() : serial_(NextSerial()) {}
+    EventObserver(const EventObserver&) = delete;
+    EventObserver& operator=(const EventObserver&) = delete;
     virtual ~EventObserver() = default;
 
     // Shown between the second pair of brackets of the next debug line, then cleared.
@@ -31,13 +56,19 @@ public:
     bool EnableDebugLog() const { return Logs::Settings::ObserverLogEnable; }
 
     void AddListener(const Key& key, const EventHandler<Value>& handler) {
-        AddByHashCode(key, handler.code(), handler.function());
+        if (const MemberBinding* b = handler.binding()) {
+            Call c;
+            c.binding = *b;
+            c.withValue = handler.thunk();
+            AddCall(key, handler.code(), std::move(c));
+        } else {
+            AddByHashCode(key, handler.code(), handler.function());
+        }
     }
     // The wrapper is stored under the subscriber's code, so a new callable for the same
     // (object, function) still removes it.
     void AddListener(const Key& key, const EventHandler<>& handler) {
-        auto fn = handler.function();
-        AddByHashCode(key, handler.code(), [fn](Value) { fn(); });
+        AddCall(key, handler.code(), NoValue(handler));
     }
     void RemoveListener(const Key& key, const EventHandler<Value>& handler) {
         RemoveByHashCode(key, handler.code());
@@ -47,8 +78,7 @@ public:
     }
 
     void AddByHashCode(const Key& key, int32_t hashCode, Handler action) {
-        if (EnableDebugLog()) DebugLog("Register Key: " + KeyText(key));
-        observerDictionary[key].Set(hashCode, std::move(action));
+        AddCall(key, hashCode, Call::Of(std::move(action)));
     }
 
     void RemoveByHashCode(const Key& key, int32_t hashCode) {
@@ -59,26 +89,9 @@ public:
 
     void Dispatch(const Key& key, Value value) {
         auto it = observerDictionary.find(key);
-        if (it == observerDictionary.end()) {
-            if (EnableDebugLog())
-                DebugLog("No dispatch to send: (key:" + KeyText(key) + ", action:" + ValueText(key, value) +
-                         ")");
-            return;
-        }
-        HandlerTable& table = it->second;  // map nodes are stable and tables are never removed
-        if (EnableDebugLog())
-            DebugLog("Dispatch total_events=" + std::to_string(table.Count()) + ", key=" + KeyText(key) +
-                     ", action=[" + ValueText(key, value) + "])");
-        const uint64_t version = table.version;
-        for (size_t i = 0;; ++i) {
-            if (table.version != version)
-                throw InvalidOperationError(
-                    "Collection was modified; enumeration operation may not execute.");
-            if (i >= table.slots.size()) break;
-            // Hold the handler: it may remove itself while it runs.
-            std::shared_ptr<const Handler> fn = table.slots[i].fn;
-            if (fn) (*fn)(value);
-        }
+        HandlerTable* table = it == observerDictionary.end() ? nullptr : &it->second;
+        if (EnableDebugLog()) LogDispatch(table, key, value);
+        if (table) Walk(*table, value);
     }
 
     void DebugLog(const std::string& msg) {
@@ -93,6 +106,12 @@ public:
         return it == observerDictionary.end() ? 0 : it->second.Count();
     }
     bool HasKey(const Key& key) const { return observerDictionary.count(key) != 0; }
+    // True while any of this observer's tables is being dispatched.
+    bool Dispatching() const {
+        for (const auto& [key, table] : observerDictionary)
+            if (table.depth > 0) return true;
+        return false;
+    }
 
 protected:
     virtual std::string KeyText(const Key& key) const {
@@ -105,21 +124,22 @@ protected:
 
     struct HandlerTable {
         struct Slot {
-            int32_t code = 0;
-            std::shared_ptr<const Handler> fn;  // null: vacated
+            Call call;  // empty: vacated
         };
-        std::vector<Slot> slots;
+        std::vector<Slot> slots;  // the codes are in `index`
         std::unordered_map<int32_t, size_t> index;
         std::vector<size_t> vacated;  // a stack: the last vacated slot is reused first
         uint64_t version = 0;
+        int depth = 0;                                     // dispatches of this table under way
+        std::vector<std::unique_ptr<const Handler>> kept;  // callables dropped while depth > 0
 
         int Count() const { return static_cast<int>(index.size()); }
-        void Set(int32_t code, Handler h) {
-            auto stored = std::make_shared<const Handler>(std::move(h));
+        void Set(int32_t code, Call c) {
             ++version;
             auto it = index.find(code);
             if (it != index.end()) {
-                slots[it->second].fn = std::move(stored);
+                Keep(slots[it->second].call);
+                slots[it->second].call = std::move(c);
                 return;
             }
             size_t i;
@@ -130,18 +150,100 @@ protected:
                 i = slots.size();
                 slots.emplace_back();
             }
-            slots[i] = {code, std::move(stored)};
+            slots[i].call = std::move(c);
             index.emplace(code, i);
         }
         void Remove(int32_t code) {
             auto it = index.find(code);
             if (it == index.end()) return;
             ++version;
-            slots[it->second].fn.reset();
+            Keep(slots[it->second].call);
+            slots[it->second].call = Call{};
             vacated.push_back(it->second);
             index.erase(it);
         }
+        void Keep(Call& c) {
+            if (depth > 0 && c.callable) kept.push_back(std::move(c.callable));
+        }
     };
 
+    // Registration as its table sees it: the debug line, then insert or replace.
+    void AddCall(const Key& key, int32_t hashCode, Call c) {
+        if (EnableDebugLog()) DebugLog("Register Key: " + KeyText(key));
+        observerDictionary[key].Set(hashCode, std::move(c));
+    }
+
+    static Call NoValue(const EventHandler<>& handler) {
+        if (const MemberBinding* b = handler.binding()) {
+            Call c;
+            c.binding = *b;
+            c.noValue = handler.thunk();
+            return c;
+        }
+        auto fn = handler.function();
+        return Call::Of([fn](Value) { fn(); });
+    }
+
+    // Calls the table's handlers in slot order with `value`, as it is.
+    void Walk(HandlerTable& table, Value value) {
+        Walking walk(table);
+        const uint64_t version = table.version;
+        for (size_t i = 0;; ++i) {
+            if (table.version != version) [[unlikely]]
+                ThrowModified();
+            if (i >= table.slots.size()) break;
+            // Nothing of the slot is read once its handler has been entered: the handler may
+            // grow the table (moving the slots) or empty its own slot.
+            const Call& c = table.slots[i].call;
+            if (c.withValue)
+                c.withValue(c.binding, value);
+            else if (c.noValue)
+                c.noValue(c.binding);
+            else if (c.callable)
+                (*c.callable)(value);
+        }
+    }
+
+    // Unique per observer for the life of the process, so a cache of a table pointer can tell
+    // a replaced observer at the same address from the one it was taken from.
+    uint64_t serial() const { return serial_; }
+
+    // Map nodes are stable and tables are never removed, so a table's address lasts as long
+    // as its observer.
     std::map<Key, HandlerTable> observerDictionary;
+
+    // `table` is null when the key was never registered.
+    [[gnu::noinline, gnu::cold]] void LogDispatch(const HandlerTable* table, const Key& key, Value value) {
+        if (!table)
+            DebugLog("No dispatch to send: (key:" + KeyText(key) + ", action:" + ValueText(key, value) + ")");
+        else
+            DebugLog("Dispatch total_events=" + std::to_string(table->Count()) + ", key=" + KeyText(key) +
+                     ", action=[" + ValueText(key, value) + "])");
+    }
+
+    [[noreturn, gnu::noinline, gnu::cold]] static void ThrowModified() {
+        throw InvalidOperationError("Collection was modified; enumeration operation may not execute.");
+    }
+
+private:
+    // Counts the dispatch in; on the way out (also by an error) releases what was kept for it.
+    struct Walking {
+        HandlerTable& table;
+        explicit Walking(HandlerTable& t) : table(t) { ++table.depth; }
+        ~Walking() {
+            if (--table.depth == 0 && !table.kept.empty()) {
+                auto drop = std::move(table.kept);  // a callable's destructor may register again
+                table.kept.clear();
+            }
+        }
+        Walking(const Walking&) = delete;
+        Walking& operator=(const Walking&) = delete;
+    };
+
+    static uint64_t NextSerial() {
+        static uint64_t next = 0;
+        return ++next;
+    }
+
+    const uint64_t serial_;
 };

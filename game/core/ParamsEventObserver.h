@@ -29,6 +29,13 @@ public:
         static_assert(std::is_base_of_v<IEventParams, T>, "event records derive from IEventParams");
         const std::string key = EventTypeName<T>();
         LogPrefix = key;
+        if (const MemberBinding* b = handler.binding()) {
+            Call c;
+            c.binding = *b;
+            c.withValue = handler.recordThunk();
+            AddCall(key, handler.code(), std::move(c));
+            return;
+        }
         auto fn = handler.function();
         AddByHashCode(key, handler.code(), [fn](const IEventParams& p) { fn(static_cast<const T&>(p)); });
     }
@@ -37,8 +44,7 @@ public:
         static_assert(std::is_base_of_v<IEventParams, T>, "event records derive from IEventParams");
         const std::string key = EventTypeName<T>();
         LogPrefix = key;
-        auto fn = handler.function();
-        AddByHashCode(key, handler.code(), [fn](const IEventParams&) { fn(); });
+        AddCall(key, handler.code(), NoValue(handler));
     }
     template <class T>
     void RemoveListener(const EventHandler<const T&>& handler) {
@@ -51,9 +57,28 @@ public:
     template <class T>
     void Dispatch(const T& record) {
         static_assert(std::is_base_of_v<IEventParams, T>, "event records derive from IEventParams");
-        static const std::string key = EventTypeName<T>();  // made once per record type
-        if (EnableDebugLog()) LogPrefix = key;
-        EventObserver::Dispatch(key, record);
+        // The table of T in the observer that last dispatched T; looked up again only for
+        // another observer, or while T has no table.
+        static constinit struct {
+            uint64_t observer = 0;
+            HandlerTable* table = nullptr;
+        } cached;
+        if (cached.observer != serial()) [[unlikely]] {
+            auto it = observerDictionary.find(KeyOf<T>());
+            if (it == observerDictionary.end()) {
+                if (EnableDebugLog()) {
+                    LogPrefix = KeyOf<T>();
+                    LogDispatch(nullptr, KeyOf<T>(), record);
+                }
+                return;
+            }
+            cached = {serial(), &it->second};
+        }
+        if (EnableDebugLog()) [[unlikely]] {
+            LogPrefix = KeyOf<T>();
+            LogDispatch(cached.table, KeyOf<T>(), record);
+        }
+        Walk(*cached.table, record);
     }
 
 protected:
@@ -61,6 +86,12 @@ protected:
     std::string ValueText(const std::string& key, const IEventParams&) const override { return key; }
 
 private:
+    template <class T>
+    static const std::string& KeyOf() {
+        static const std::string key = EventTypeName<T>();  // made once per record type
+        return key;
+    }
+
     void RemoveCode(const std::string& key, int32_t code) {
         LogPrefix = key;
         RemoveByHashCode(key, code);

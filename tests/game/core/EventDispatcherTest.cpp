@@ -1,6 +1,8 @@
 #include <gmock/gmock.h>
 
 #include <any>
+#include <functional>
+#include <map>
 
 #include "game/core/EvenDisableListener.h"
 #include "game/core/EventDestroyListener.h"
@@ -274,6 +276,216 @@ TEST_F(EventDispatcherTest, ListenerComponentsFollowEnableAndLifetime) {
     DestroyImmediate(go);
     bus()->Dispatch(EventKey::OnHitEnemy{});
     EXPECT_TRUE(calls.empty());
+}
+
+// What a handler does to the bus while its own event is being dispatched. Three member
+// handlers a, b, c; b runs the case's action once. The table walk must survive the change
+// (including b's own binding or callable being dropped while b runs) and keep today's rule:
+// any change of the dispatched table ends the dispatch after b returns.
+struct Actor {
+    std::vector<std::string>* out;
+    std::function<void()> act;
+    void OnHit() {
+        out->push_back("b");
+        if (auto once = std::exchange(act, nullptr)) once();
+    }
+};
+
+TEST_F(EventDispatcherTest, ChangesMadeByAHandlerDuringItsOwnDispatch) {
+    using V = std::vector<std::string>;
+    struct Case {
+        const char* what;
+        std::function<void(Bus*, Sub& a, Actor& b, Sub& c, Sub& d)> act;
+        V during;
+        bool ends;  // with the modification error
+        V next;
+    };
+    const auto hit = [](Bus* bus, auto* s, auto fn) { bus->AddListener<EventKey::OnHitEnemy>(s, fn); };
+    const auto unhit = [](Bus* bus, auto* s, auto fn) { bus->RemoveListener<EventKey::OnHitEnemy>(s, fn); };
+    const std::vector<Case> cases = {
+        {"removes itself",
+         [&](Bus* bus, Sub&, Actor& b, Sub&, Sub&) { unhit(bus, &b, &Actor::OnHit); },
+         {"a", "b"},
+         true,
+         {"a", "c"}},
+        {"removes a later handler",
+         [&](Bus* bus, Sub&, Actor&, Sub& c, Sub&) { unhit(bus, &c, &Sub::OnHit); },
+         {"a", "b"},
+         true,
+         {"a", "b"}},
+        {"removes an earlier handler",
+         [&](Bus* bus, Sub& a, Actor&, Sub&, Sub&) { unhit(bus, &a, &Sub::OnHit); },
+         {"a", "b"},
+         true,
+         {"b", "c"}},
+        {"adds a new handler (not run now)",
+         [&](Bus* bus, Sub&, Actor&, Sub&, Sub& d) { hit(bus, &d, &Sub::OnHit); },
+         {"a", "b"},
+         true,
+         {"a", "b", "c", "d"}},
+        {"registers itself again",
+         [&](Bus* bus, Sub&, Actor& b, Sub&, Sub&) { hit(bus, &b, &Actor::OnHit); },
+         {"a", "b"},
+         true,
+         {"a", "b", "c"}},
+        {"leaves and comes back in its own slot",
+         [&](Bus* bus, Sub&, Actor& b, Sub&, Sub&) {
+             unhit(bus, &b, &Actor::OnHit);
+             hit(bus, &b, &Actor::OnHit);
+         },
+         {"a", "b"},
+         true,
+         {"a", "b", "c"}},
+        {"removes a and adds d, which takes a's slot",
+         [&](Bus* bus, Sub& a, Actor&, Sub&, Sub& d) {
+             unhit(bus, &a, &Sub::OnHit);
+             hit(bus, &d, &Sub::OnHit);
+         },
+         {"a", "b"},
+         true,
+         {"d", "b", "c"}},
+        {"removes what is not registered",
+         [&](Bus* bus, Sub&, Actor&, Sub&, Sub& d) { unhit(bus, &d, &Sub::OnHit); },
+         {"a", "b", "c"},
+         false,
+         {"a", "b", "c"}},
+        {"changes another event's table",
+         [&](Bus* bus, Sub&, Actor&, Sub&, Sub& d) { bus->AddListener<EventKey::EndGame>(&d, &Sub::OnEnd); },
+         {"a", "b", "c"},
+         false,
+         {"a", "b", "c"}},
+        {"dispatches the same event inside",
+         [&](Bus* bus, Sub&, Actor&, Sub&, Sub&) { bus->Dispatch(EventKey::OnHitEnemy{}); },
+         {"a", "b", "a", "b", "c", "c"},
+         false,
+         {"a", "b", "c"}},
+        {"changes the table inside a nested dispatch of it",
+         [&](Bus* bus, Sub&, Actor& b, Sub&, Sub&) {
+             b.act = [&] { unhit(bus, &b, &Actor::OnHit); };
+             bus->Dispatch(EventKey::OnHitEnemy{});
+         },
+         {"a", "b", "a", "b"},
+         true,
+         {"a", "c"}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        EventDispatcher::Instance()->Dispose();
+        calls.clear();
+        Sub a{"a", &calls}, c{"c", &calls}, d{"d", &calls};
+        Actor b{&calls, {}};
+        b.act = [&] { k.act(bus(), a, b, c, d); };
+        bus()->AddListener<EventKey::OnHitEnemy>(&a, &Sub::OnHit);
+        bus()->AddListener<EventKey::OnHitEnemy>(&b, &Actor::OnHit);
+        bus()->AddListener<EventKey::OnHitEnemy>(&c, &Sub::OnHit);
+        if (k.ends)
+            EXPECT_THROW(bus()->Dispatch(EventKey::OnHitEnemy{}), InvalidOperationError);
+        else
+            EXPECT_NO_THROW(bus()->Dispatch(EventKey::OnHitEnemy{}));
+        EXPECT_EQ(calls, k.during);
+        calls.clear();
+        bus()->Dispatch(EventKey::OnHitEnemy{});
+        EXPECT_EQ(calls, k.next);
+    }
+}
+
+TEST_F(EventDispatcherTest, AStoredCallableDroppedWhileItRunsLastsUntilItReturns) {
+    // The keyed-lambda form is stored as its own callable; the state it captured must still be
+    // readable after it removed or replaced itself (a sanitizer build catches a use after free).
+    for (bool replace : {false, true}) {
+        SCOPED_TRACE(replace ? "replaced" : "removed");
+        EventDispatcher::Instance()->Dispose();
+        calls.clear();
+        const std::string tag(64, replace ? 'r' : 'x');
+        bus()->AddListener<EventKey::OnHitEnemy>(EventHandler<>(this, "self", [this, tag, replace] {
+            if (replace)
+                bus()->AddListener<EventKey::OnHitEnemy>(EventHandler<>(this, "self", [] {}));
+            else
+                bus()->RemoveListener<EventKey::OnHitEnemy>(EventHandler<>(this, "self", nullptr));
+            calls.push_back(tag);
+        }));
+        EXPECT_THROW(bus()->Dispatch(EventKey::OnHitEnemy{}), InvalidOperationError);
+        EXPECT_EQ(calls, (std::vector<std::string>{tag}));
+        EXPECT_NO_THROW(bus()->Dispatch(EventKey::OnHitEnemy{}));
+        EXPECT_EQ(calls.size(), 1u);
+    }
+}
+
+// A component subscriber; `leaves` removes its handler when it is destroyed, as the game's do.
+struct HitLog : Behaviour {
+    NB_COMPONENT(HitLog)
+    std::vector<std::string>* out = nullptr;
+    bool leaves = false;
+    std::function<void()> act;
+    void OnHit() {
+        out->push_back(gameObject()->name);
+        if (auto once = std::exchange(act, nullptr)) once();
+    }
+    void OnDestroy() override {
+        if (leaves) EventDispatcher::Instance()->RemoveListener<EventKey::OnHitEnemy>(this, &HitLog::OnHit);
+    }
+};
+
+TEST_F(EventDispatcherTest, SubscribersDestroyedDuringADispatch) {
+    using V = std::vector<std::string>;
+    struct Case {
+        const char* what;
+        bool leaves;       // the destroyed subscriber removes its handler
+        bool destroySelf;  // b destroys itself rather than c
+        V during;
+        bool ends;
+        V next;
+    };
+    const std::vector<Case> cases = {
+        {"a later one that stays registered is skipped", false, false, {"a", "b"}, false, {"a", "b"}},
+        {"a later one that leaves ends the dispatch", true, false, {"a", "b"}, true, {"a", "b"}},
+        {"the running one, leaving", true, true, {"a", "b"}, true, {"a", "c"}},
+        {"the running one, staying registered", false, true, {"a", "b", "c"}, false, {"a", "c"}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        World::Reset();
+        EventDispatcher::Instance()->Dispose();
+        calls.clear();
+        std::map<std::string, HitLog*> subs;
+        for (const char* n : {"a", "b", "c"}) {
+            auto* h = GameObject::Create(n)->AddComponent<HitLog>();
+            h->out = &calls;
+            h->leaves = k.leaves;
+            bus()->AddListener<EventKey::OnHitEnemy>(h, &HitLog::OnHit);
+            subs[n] = h;
+        }
+        GameObject* victim = subs[k.destroySelf ? "b" : "c"]->gameObject();
+        subs["b"]->act = [victim] { DestroyImmediate(victim); };
+        if (k.ends)
+            EXPECT_THROW(bus()->Dispatch(EventKey::OnHitEnemy{}), InvalidOperationError);
+        else
+            EXPECT_NO_THROW(bus()->Dispatch(EventKey::OnHitEnemy{}));
+        EXPECT_EQ(calls, k.during);
+        calls.clear();
+        bus()->Dispatch(EventKey::OnHitEnemy{});
+        EXPECT_EQ(calls, k.next);
+    }
+}
+
+TEST_F(EventDispatcherTest, BusDisposedByAHandlerFinishesThatDispatchOnly) {
+    Sub a{"a", &calls}, c{"c", &calls}, fresh{"fresh", &calls};
+    bus()->AddListener<EventKey::OnHitEnemy>(&a, &Sub::OnHit);
+    bus()->AddListener<EventKey::OnHitEnemy>(EventHandler<>(this, "dispose", [this] {
+        calls.push_back("dispose");
+        bus()->Dispose();
+    }));
+    bus()->AddListener<EventKey::OnHitEnemy>(&c, &Sub::OnHit);
+    EXPECT_NO_THROW(bus()->Dispatch(EventKey::OnHitEnemy{}));
+    EXPECT_EQ(calls, (std::vector<std::string>{"a", "dispose", "c"}));
+
+    // The new bus starts empty, then reaches only what registers on it.
+    calls.clear();
+    bus()->Dispatch(EventKey::OnHitEnemy{});
+    EXPECT_TRUE(calls.empty());
+    bus()->AddListener<EventKey::OnHitEnemy>(&fresh, &Sub::OnHit);
+    bus()->Dispatch(EventKey::OnHitEnemy{});
+    EXPECT_EQ(calls, (std::vector<std::string>{"fresh"}));
 }
 
 }  // namespace
