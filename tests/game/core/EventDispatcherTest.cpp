@@ -27,6 +27,20 @@ class EventDispatcherTest : public GameTest {
 protected:
     Bus* bus() { return EventDispatcher::Instance(); }
     std::vector<std::string> calls;
+
+    // One hit dispatch that ends with the modification error or not and reaches `during`, then
+    // a plain one that reaches `next`.
+    void ExpectDispatchThenNext(bool ends, const std::vector<std::string>& during,
+                                const std::vector<std::string>& next) {
+        if (ends)
+            EXPECT_THROW(bus()->Dispatch(EventKey::OnHitEnemy{}), InvalidOperationError);
+        else
+            EXPECT_NO_THROW(bus()->Dispatch(EventKey::OnHitEnemy{}));
+        EXPECT_EQ(calls, during);
+        calls.clear();
+        bus()->Dispatch(EventKey::OnHitEnemy{});
+        EXPECT_EQ(calls, next);
+    }
 };
 
 TEST_F(EventDispatcherTest, SameObjectAndFunctionTwiceIsOneRegistrationRemovedOnce) {
@@ -378,14 +392,7 @@ TEST_F(EventDispatcherTest, ChangesMadeByAHandlerDuringItsOwnDispatch) {
         bus()->AddListener<EventKey::OnHitEnemy>(&a, &Sub::OnHit);
         bus()->AddListener<EventKey::OnHitEnemy>(&b, &Actor::OnHit);
         bus()->AddListener<EventKey::OnHitEnemy>(&c, &Sub::OnHit);
-        if (k.ends)
-            EXPECT_THROW(bus()->Dispatch(EventKey::OnHitEnemy{}), InvalidOperationError);
-        else
-            EXPECT_NO_THROW(bus()->Dispatch(EventKey::OnHitEnemy{}));
-        EXPECT_EQ(calls, k.during);
-        calls.clear();
-        bus()->Dispatch(EventKey::OnHitEnemy{});
-        EXPECT_EQ(calls, k.next);
+        ExpectDispatchThenNext(k.ends, k.during, k.next);
     }
 }
 
@@ -457,14 +464,7 @@ TEST_F(EventDispatcherTest, SubscribersDestroyedDuringADispatch) {
         }
         GameObject* victim = subs[k.destroySelf ? "b" : "c"]->gameObject();
         subs["b"]->act = [victim] { DestroyImmediate(victim); };
-        if (k.ends)
-            EXPECT_THROW(bus()->Dispatch(EventKey::OnHitEnemy{}), InvalidOperationError);
-        else
-            EXPECT_NO_THROW(bus()->Dispatch(EventKey::OnHitEnemy{}));
-        EXPECT_EQ(calls, k.during);
-        calls.clear();
-        bus()->Dispatch(EventKey::OnHitEnemy{});
-        EXPECT_EQ(calls, k.next);
+        ExpectDispatchThenNext(k.ends, k.during, k.next);
     }
 }
 
