@@ -6,12 +6,13 @@
 
 namespace nb {
 
-bool Physics::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistance,
+bool Physics::Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit, float maxDistance,
                       uint32_t layerMask) {
     return PhysicsWorld::Get().Raycast(origin, direction, maxDistance, layerMask, &hit, nullptr);
 }
 
-bool Physics::Raycast(Vector3 origin, Vector3 direction, float maxDistance, uint32_t layerMask) {
+bool Physics::Raycast(const Vector3& origin, const Vector3& direction, float maxDistance,
+                      uint32_t layerMask) {
     RaycastHit h;
     return PhysicsWorld::Get().Raycast(origin, direction, maxDistance, layerMask, &h, nullptr);
 }

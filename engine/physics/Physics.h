@@ -17,12 +17,14 @@
 namespace nb {
 
 class Collider;
+class PhysicsWorld;
+class RayGrid;
 
 class Physics {
 public:
-    static bool Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistance = INFINITY,
-                        uint32_t layerMask = Layers::DefaultRaycastLayers);
-    static bool Raycast(Vector3 origin, Vector3 direction, float maxDistance = INFINITY,
+    static bool Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit,
+                        float maxDistance = INFINITY, uint32_t layerMask = Layers::DefaultRaycastLayers);
+    static bool Raycast(const Vector3& origin, const Vector3& direction, float maxDistance = INFINITY,
                         uint32_t layerMask = Layers::DefaultRaycastLayers);
     static bool Raycast(const Ray& ray, RaycastHit& hit, float maxDistance = INFINITY,
                         uint32_t layerMask = Layers::DefaultRaycastLayers);
@@ -54,6 +56,24 @@ public:
     // moved, reshaped or moved to another layer (as the physics world sees it at its last
     // sync). Equal numbers mean queries against those layers still give the same answers.
     static uint64_t ShapesVersion(uint32_t layerMask);
+};
+
+// Nearest-hit rays from one origin with one length and mask (a vision cone's fan), each
+// answered exactly as Physics::Raycast(origin, direction, hit, maxDistance, layerMask) would,
+// with the work every such call repeats (syncing the poses, the ray's reach, finding the walls'
+// grid) done once. For rays cast in a row: no collider may change while a fan is in use.
+class RayFan {
+public:
+    RayFan(const Vector3& origin, float maxDistance, uint32_t layerMask);
+    bool Cast(const Vector3& direction, RaycastHit& hit) const;
+
+private:
+    PhysicsWorld* world_;
+    Vector3 origin_;
+    float maxDistance_, reach_ = 0;
+    uint32_t mask_;
+    const RayGrid* grid_ = nullptr;  // null: each ray goes the whole way through Raycast
+    bool none_;                      // a length no ray can have: nothing is hit
 };
 
 }  // namespace nb

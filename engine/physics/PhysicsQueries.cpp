@@ -3,12 +3,14 @@
 #include <box2d/box2d.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <unordered_set>
 #include <vector>
 
 #include "engine/core/Time.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsBox2D.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RayGrid.h"
@@ -46,22 +48,37 @@ struct RayFn : b2RayCastCallback {
         return fraction;  // clip the ray: only nearer hits are reported from now on
     }
 };
+// Field by field into the caller's hit: building a temporary and copying it made the compiler
+// reload it as one wide word right after narrower stores, a store-forwarding stall that cost a
+// fifth of a grid ray.
+void SetHit(RaycastHit& r, Vector3 origin, Vector2 n, float reach, Collider* c, float fraction,
+            b2Vec2 normal) {
+    float distance = fraction * reach;
+    r.distance = distance;
+    r.point.x = origin.x + n.x * distance;
+    r.point.y = origin.y;
+    r.point.z = origin.z + n.y * distance;
+    r.normal.x = normal.x;
+    r.normal.y = 0;
+    r.normal.z = normal.y;
+    r.collider = c;
+}
+// The sum of the versions of the layers in `mask`.
+uint64_t MaskVersion(const uint64_t (&versions)[32], uint32_t mask) {
+    uint64_t v = 0;
+    for (uint32_t m = mask; m; m &= m - 1) v += versions[std::countr_zero(m)];
+    return v;
+}
 RaycastHit MakeHit(Vector3 origin, Vector2 n, float reach, const RayFn::H& h) {
     RaycastHit r;
-    r.distance = h.fraction * reach;
-    r.point = {origin.x + n.x * r.distance, origin.y, origin.z + n.y * r.distance};
-    r.normal = {h.normal.x, 0, h.normal.y};
-    r.collider = h.c;
+    SetHit(r, origin, n, reach, h.c, h.fraction, h.normal);
     return r;
 }
 }  // namespace
 
 uint64_t PhysicsWorld::ShapesVersion(uint32_t mask) {
     SyncForQuery();
-    uint64_t v = 0;
-    for (int l = 0; l < 32; ++l)
-        if ((mask >> l) & 1u) v += layerVersion_[l];
-    return v;
+    return MaskVersion(layerVersion_, mask);
 }
 
 void PhysicsWorld::SyncForQuery() {
@@ -111,6 +128,18 @@ float PhysicsWorld::QueryReach(Vector2 o) {
     return std::sqrt(dx * dx + dy * dy) + 1.0f;
 }
 
+float PhysicsWorld::RayReach(Vector2 o, float maxDistance) {
+    // A ray shorter than the distance to the far corner of everything keeps its own length;
+    // the square root is taken only when the corner might be nearer (the +1 of QueryReach
+    // leaves room for the rounding of the comparison).
+    if (!boundsDirty_ && maxDistance < INFINITY) {
+        float dx = std::max(std::fabs(o.x - boundsLo_.x), std::fabs(o.x - boundsHi_.x));
+        float dy = std::max(std::fabs(o.y - boundsLo_.y), std::fabs(o.y - boundsHi_.y));
+        if (maxDistance * maxDistance <= dx * dx + dy * dy) return maxDistance;
+    }
+    return std::min(maxDistance, QueryReach(o));
+}
+
 const RayGrid* PhysicsWorld::GridFor(uint32_t mask) {
     // A few queries at one version first: layers whose shapes change every frame (moving
     // sensors) would rebuild the grid more often than it pays for.
@@ -122,9 +151,7 @@ const RayGrid* PhysicsWorld::GridFor(uint32_t mask) {
     RayGridEntry& e = *lastGrid_;
     if (e.epoch != shapesEpoch_) {
         e.epoch = shapesEpoch_;
-        uint64_t v = 0;
-        for (int l = 0; l < 32; ++l)
-            if ((mask >> l) & 1u) v += layerVersion_[l];
+        uint64_t v = MaskVersion(layerVersion_, mask);
         if (e.version != v) {
             e.version = v;
             e.queries = 0;
@@ -148,7 +175,53 @@ const RayGrid* PhysicsWorld::GridFor(uint32_t mask) {
     return e.grid.get();
 }
 
-bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, float maxDistance, uint32_t mask,
+const RayGrid* PhysicsWorld::BuiltGrid(uint32_t mask) {
+    auto it = rayGrids_.find(mask);
+    if (it == rayGrids_.end() || !it->second.grid) return nullptr;
+    const RayGridEntry& e = it->second;
+    if (e.epoch != shapesEpoch_ && e.version != MaskVersion(layerVersion_, mask)) return nullptr;
+    return e.grid.get();
+}
+
+bool PhysicsWorld::GridRay(const RayGrid& grid, const Vector3& origin, Vector2 d, float len, float reach,
+                           RaycastHit* nearest) {
+    ++gridRays_;
+    Vector2 n = d / len;
+    b2Vec2 p1(origin.x, origin.z), p2(origin.x + n.x * reach, origin.z + n.y * reach);
+    // p2 - p1 is d / len * reach to within an ulp or two; this form needs only the square
+    // root, not the division after it, so the walk can start sooner.
+    auto inverse = [&](float dc) {
+        float s = dc * reach;
+        return std::fabs(s) < 1e-30f ? 0.0f : len * (1.0f / s);
+    };
+    RayGrid::Hit h;
+    if (!grid.Cast(p1, p2, {inverse(d.x), inverse(d.y)}, h)) return false;
+    if (nearest) SetHit(*nearest, origin, n, reach, ColliderOf(h.fixture), h.fraction, h.normal);
+    return true;
+}
+
+RayFan::RayFan(const Vector3& origin, float maxDistance, uint32_t layerMask)
+    : world_(&PhysicsWorld::Get()),
+      origin_(origin),
+      maxDistance_(maxDistance),
+      mask_(layerMask),
+      none_(std::isnan(maxDistance) || maxDistance <= 0) {
+    if (none_) return;
+    world_->SyncForQuery();
+    reach_ = world_->RayReach({origin.x, origin.z}, maxDistance);
+    grid_ = world_->BuiltGrid(layerMask);
+}
+
+bool RayFan::Cast(const Vector3& direction, RaycastHit& hit) const {
+    if (none_) return false;
+    Vector2 d{direction.x, direction.z};
+    float len = d.magnitude();
+    // Before the grid is built, and for vertical picks, the whole query decides.
+    if (!grid_ || len < 1e-6f) return world_->Raycast(origin_, direction, maxDistance_, mask_, &hit, nullptr);
+    return world_->GridRay(*grid_, origin_, d, len, reach_, &hit);
+}
+
+bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, float maxDistance, uint32_t mask,
                            RaycastHit* nearest, std::vector<RaycastHit>* all) {
     if (std::isnan(maxDistance) || maxDistance <= 0) return false;
     SyncForQuery();
@@ -166,26 +239,19 @@ bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, float maxDistance,
         if (all) *all = std::move(hits);
         return true;
     }
-    Vector2 n = d / len;
     Vector2 o{origin.x, origin.z};
-    float reach = std::min(maxDistance, QueryReach(o));
+    float reach = RayReach(o, maxDistance);
+    if (!all)
+        if (const RayGrid* grid = GridFor(mask)) return GridRay(*grid, origin, d, len, reach, nearest);
+    Vector2 n = d / len;
     b2Vec2 p1(o.x, o.y), p2(o.x + n.x * reach, o.y + n.y * reach);
-    if (!all) {
-        if (const RayGrid* grid = GridFor(mask)) {
-            ++gridRays_;
-            RayGrid::Hit h;
-            if (!grid->Cast(p1, p2, h)) return false;
-            if (nearest) *nearest = MakeHit(origin, n, reach, {ColliderOf(h.fixture), h.fraction, h.normal});
-            return true;
-        }
-    }
     RayFn cb;
     cb.mask = mask;
     cb.all = all != nullptr;
     world_->RayCast(&cb, p1, p2);
     if (!all) {
         if (!cb.hasBest) return false;
-        if (nearest) *nearest = MakeHit(origin, n, reach, cb.best);
+        if (nearest) SetHit(*nearest, origin, n, reach, cb.best.c, cb.best.fraction, cb.best.normal);
         return true;
     }
     if (cb.hits.empty()) return false;

@@ -38,8 +38,8 @@ public:
     void Step(float dt);
 
     // Queries (see Physics.h).
-    bool Raycast(Vector3 origin, Vector3 direction, float maxDistance, uint32_t mask, RaycastHit* nearest,
-                 std::vector<RaycastHit>* all);
+    bool Raycast(const Vector3& origin, const Vector3& direction, float maxDistance, uint32_t mask,
+                 RaycastHit* nearest, std::vector<RaycastHit>* all);
     std::vector<RaycastHit> Pick(Vector2 p, uint32_t mask, float belowY, float aboveY, bool downwards);
     std::vector<Collider*> OverlapCircle(Vector2 c, float r, uint32_t mask);
 
@@ -102,6 +102,8 @@ private:
     bool Overlap(const ColliderEntry& a, const ColliderEntry& b) const;
     // Length a ray from `origin` needs to cross every collider (an infinite ray is clamped to it).
     float QueryReach(Vector2 origin);
+    // min(maxDistance, QueryReach(origin)), without the square root for a ray that ends short.
+    float RayReach(Vector2 origin, float maxDistance);
 
     // Floors lie under everything on the plane: they never push, but still report triggers.
     bool Floorish(const Collider* c) const;
@@ -141,7 +143,13 @@ private:
     uint64_t gridRays_ = 0;
     RayGridEntry* lastGrid_ = nullptr;  // the entry of lastGridMask_ (map nodes do not move)
     const class RayGrid* GridFor(uint32_t mask);
+    // The grid GridFor would answer with, if it is built and current; counts no query.
+    const class RayGrid* BuiltGrid(uint32_t mask);
+    // The nearest hit of a ray through a grid; d is the direction on the plane, len its length.
+    bool GridRay(const RayGrid& grid, const Vector3& origin, Vector2 d, float len, float reach,
+                 RaycastHit* nearest);
     friend class ContactFilterImpl;
+    friend class RayFan;
 };
 
 }  // namespace nb

@@ -105,22 +105,39 @@ Vector3 FieldOfView::DirFromAngle(float angleInDegrees, bool angleIsGlobal) cons
 }
 
 ViewCastInfo FieldOfView::ViewCast(float globalAngle) const {
+    Vector3 eye = transform()->position();
+    return ViewCastFrom(RayFan(eye, viewRadius, obstacleMask), eye, globalAngle);
+}
+
+// Inlined into the mesh loop: a ViewCastInfo returned through memory was read back as one
+// wide word right after narrower stores, a store-forwarding stall on every ray.
+[[gnu::always_inline]] inline ViewCastInfo FieldOfView::ViewCastFrom(const RayFan& fan, Vector3 eye,
+                                                                     float globalAngle) const {
     ++lastRayCount_;
-    Vector3 dir = DirFromAngle(globalAngle, true);
-    Vector3 o = transform()->position();
+    // DirFromAngle's direction, its two components kept as scalars: the free end below is
+    // computed from them rather than from the vector the call took by reference, which the
+    // compiler would reload as one wide word (another stall).
+    float a = globalAngle * Mathf::Deg2Rad;
+    const float dx = std::sin(a), dz = std::cos(a);
     RaycastHit hit;
-    if (Physics::Raycast(o, dir, hit, viewRadius, obstacleMask))
-        return {true, hit.point, hit.distance, globalAngle};
-    return {false, o + dir * viewRadius, viewRadius, globalAngle};
+    if (fan.Cast(Vector3{dx, 0.0f, dz}, hit)) return {true, hit.point, hit.distance, globalAngle};
+    const float r = viewRadius;
+    return {false, Vector3{eye.x + dx * r, eye.y + 0.0f * r, eye.z + dz * r}, r, globalAngle};
 }
 
 EdgeInfo FieldOfView::FindEdge(ViewCastInfo minViewCast, ViewCastInfo maxViewCast) const {
+    Vector3 eye = transform()->position();
+    return FindEdgeFrom(RayFan(eye, viewRadius, obstacleMask), eye, minViewCast, maxViewCast);
+}
+
+EdgeInfo FieldOfView::FindEdgeFrom(const RayFan& fan, Vector3 eye, ViewCastInfo minViewCast,
+                                   ViewCastInfo maxViewCast) const {
     float lo = minViewCast.angle;
     float hi = maxViewCast.angle;
     EdgeInfo edge;
     for (int i = 0; i < edgeResolveIterations; ++i) {
         float mid = (lo + hi) / 2;
-        ViewCastInfo c = ViewCast(mid);
+        ViewCastInfo c = ViewCastFrom(fan, eye, mid);
         bool nearSide = c.hit == minViewCast.hit && std::fabs(minViewCast.dst - c.dst) <= edgeDstThreshold;
         if (nearSide) {
             lo = mid;
@@ -145,46 +162,97 @@ void FieldOfView::DrawFieldOfView() {
     built_ = viewMesh != nullptr;
 }
 
+namespace {
+// World points near a transform's origin to its local space: the linear part of
+// Transform::InverseTransformPoint (each level's inverse rotation, then its inverse scale, a
+// zero scale giving 0) multiplied out once per mesh, applied to the offset from the origin.
+class ToLocal {
+public:
+    explicit ToLocal(const Transform* t) : origin_(t->position()) {
+        float a[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+        for (; t; t = t->parent()) {
+            // The level's map on offsets: row i of diag(1/s) * R^-1.
+            Quaternion inv = t->localRotation().inverse();
+            Vector3 s = t->localScale();
+            Vector3 col[3] = {inv * Vector3{1, 0, 0}, inv * Vector3{0, 1, 0}, inv * Vector3{0, 0, 1}};
+            float lin[3][3];
+            for (int i = 0; i < 3; ++i) {
+                float si = s[i] == 0.0f ? 0.0f : 1.0f / s[i];
+                for (int j = 0; j < 3; ++j) lin[i][j] = col[j][i] * si;
+            }
+            float r[3][3];  // a * lin: the levels nearer the cone apply last
+            for (int i = 0; i < 3; ++i)
+                for (int j = 0; j < 3; ++j)
+                    r[i][j] = a[i][0] * lin[0][j] + a[i][1] * lin[1][j] + a[i][2] * lin[2][j];
+            std::copy(&r[0][0], &r[0][0] + 9, &a[0][0]);
+        }
+        std::copy(&a[0][0], &a[0][0] + 9, &m_[0][0]);
+    }
+    Vector3 operator()(Vector3 p) const {
+        Vector3 d = p - origin_;
+        return {m_[0][0] * d.x + m_[0][1] * d.y + m_[0][2] * d.z,
+                m_[1][0] * d.x + m_[1][1] * d.y + m_[1][2] * d.z,
+                m_[2][0] * d.x + m_[2][1] * d.y + m_[2][2] * d.z};
+    }
+
+private:
+    Vector3 origin_;
+    float m_[3][3];
+};
+}  // namespace
+
 void FieldOfView::RebuildFieldOfViewMesh() {
     ++rebuildCount_;
     lastRayCount_ = 0;
     if (!viewMesh) return;
     // A cone too narrow for one step draws nothing rather than dividing by zero.
     int steps = Mathf::RoundToInt(viewAngle * meshResolution);
-    viewMesh->Clear();
-    if (steps < 1 || !(viewRadius > 0)) return;
+    std::vector<Vector3>& verts = viewMesh->vertices;
+    std::vector<int>& tris = viewMesh->triangles;
+    verts.clear();
+    viewMesh->colors.clear();
+    viewMesh->uv.clear();
+    // The cone is drawn unlit: the renderer reads no normals, so none are kept.
+    viewMesh->normals.clear();
+    if (steps < 1 || !(viewRadius > 0)) {
+        tris.clear();
+        return;
+    }
+    const Transform* t = transform();
+    const Vector3 eye = t->position();
+    const RayFan fan(eye, viewRadius, obstacleMask);  // nothing moves while the fan is cast
+    const ToLocal toLocal(t);
     float stepAngle = viewAngle / static_cast<float>(steps);
-    float baseAngle = transform()->eulerAngles().y - viewAngle / 2;
+    float baseAngle = t->eulerAngles().y - viewAngle / 2;
 
-    points_.clear();
+    // The fan's points go straight into the mesh, the eye first; they are taken to the cone's
+    // local space after the rays, in one pass.
+    verts.push_back(Vector3::zero());
     ViewCastInfo old{false, Vector3::zero(), 0, 0};
     for (int i = 0; i <= steps; ++i) {
-        ViewCastInfo now = ViewCast(baseAngle + stepAngle * static_cast<float>(i));
+        ViewCastInfo now = ViewCastFrom(fan, eye, baseAngle + stepAngle * static_cast<float>(i));
         if (i > 0) {
             bool edgeDstExceeded = std::fabs(old.dst - now.dst) > edgeDstThreshold;
             if (old.hit != now.hit || (old.hit && now.hit && edgeDstExceeded)) {
-                EdgeInfo edge = FindEdge(old, now);
-                if (!IsZero(edge.pointA)) points_.push_back(edge.pointA);
-                if (!IsZero(edge.pointB)) points_.push_back(edge.pointB);
+                EdgeInfo edge = FindEdgeFrom(fan, eye, old, now);
+                if (!IsZero(edge.pointA)) verts.push_back(edge.pointA);
+                if (!IsZero(edge.pointB)) verts.push_back(edge.pointB);
             }
         }
-        points_.push_back(now.point);
+        verts.push_back(now.point);
         old = now;
     }
+    for (size_t k = 1; k < verts.size(); ++k) verts[k] = toLocal(verts[k]);
 
-    const Transform* t = transform();
-    std::vector<Vector3>& verts = viewMesh->vertices;
-    verts.reserve(points_.size() + 1);
-    verts.push_back(Vector3::zero());
-    for (const Vector3& p : points_) verts.push_back(t->InverseTransformPoint(p));
+    // The fan's triangles depend on the vertex count alone: most rebuilds keep them.
     int n = static_cast<int>(verts.size());
-    std::vector<int> tris;
-    tris.reserve(static_cast<size_t>(std::max(0, n - 2)) * 3);
-    for (int k = 0; k <= n - 3; ++k) {
-        tris.push_back(0);
-        tris.push_back(k + 1);
-        tris.push_back(k + 2);
+    size_t want = static_cast<size_t>(std::max(0, n - 2)) * 3;
+    if (tris.size() != want) {
+        tris.resize(want);
+        for (int k = 0; k <= n - 3; ++k) {
+            tris[static_cast<size_t>(k) * 3] = 0;
+            tris[static_cast<size_t>(k) * 3 + 1] = k + 1;
+            tris[static_cast<size_t>(k) * 3 + 2] = k + 2;
+        }
     }
-    viewMesh->SetTriangles(std::move(tris));
-    viewMesh->RecalculateNormals();
 }

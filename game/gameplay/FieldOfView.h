@@ -21,6 +21,9 @@
 #include "game/core/GameLayers.h"
 
 class Enemy;
+namespace nb {
+class RayFan;
+}
 
 // One sight ray of the mesh: where it ends and whether a wall stopped it.
 struct ViewCastInfo {
@@ -86,7 +89,10 @@ public:
 
 private:
     void SetLightColor(Color c);
-    std::vector<Vector3> points_;  // reused between rebuilds
+    // ViewCast and FindEdge with the rays of one mesh (the eye and the fan are set up once).
+    ViewCastInfo ViewCastFrom(const RayFan& fan, Vector3 eye, float globalAngle) const;
+    EdgeInfo FindEdgeFrom(const RayFan& fan, Vector3 eye, ViewCastInfo minViewCast,
+                          ViewCastInfo maxViewCast) const;
     mutable int lastRayCount_ = 0;
     // What the current mesh was built from; an equal key means the same rays and mesh.
     struct MeshKey {

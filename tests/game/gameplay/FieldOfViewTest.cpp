@@ -176,6 +176,56 @@ TEST_F(FieldOfViewTest, FanFollowsAWallCornerWithRefinedEdgePoints) {
     EXPECT_LT(std::atan2(a.x, a.z), std::atan2(b.x, b.z));
 }
 
+// Under a turned, unevenly scaled parent the fan still lies in the cone's own space (as the
+// transform maps each ray's end), and its triangles follow the vertex count as walls come and go.
+TEST_F(FieldOfViewTest, FanIsLocalUnderAScaledTurnedParentAndItsTrianglesFollowTheCount) {
+    fov->viewAngle = 90;
+    fov->viewRadius = 5;
+    fov->meshResolution = 0.2f;
+    GameObject* holder = GameObject::Create("Holder");
+    holder->transform()->SetPosition({2, 0, -1});
+    holder->transform()->SetRotation(Quaternion::Euler(0, 35, 0));
+    holder->transform()->SetLocalScale({2, 1, 0.5f});
+    guard->transform()->SetParent(holder->transform(), false);
+    guard->transform()->SetLocalPosition({0.5f, 0, 1});
+    guard->transform()->SetLocalRotation(Quaternion::Euler(0, -10, 0));
+    wall->transform()->SetPosition({50, 0.5f, 50});
+    Frames(1);
+    auto fanIsValid = [&](const Mesh& m) {
+        size_t n = m.vertices.size();
+        if (n < 3 || m.triangles.size() != (n - 2) * 3) return false;
+        for (size_t t = 0; t + 2 < n; ++t)
+            if (m.triangles[t * 3] != 0 || m.triangles[t * 3 + 1] != static_cast<int>(t + 1) ||
+                m.triangles[t * 3 + 2] != static_cast<int>(t + 2))
+                return false;
+        return m.Valid();
+    };
+    fov->RebuildFieldOfViewMesh();
+    const Mesh& mesh = *fov->viewMesh;
+    ASSERT_EQ(mesh.vertices.size(), 20u);
+    EXPECT_TRUE(fanIsValid(mesh));
+    const Transform* t = fov->transform();
+    float base = t->eulerAngles().y - 45;
+    for (size_t k = 1; k < mesh.vertices.size(); ++k) {
+        Vector3 want = t->InverseTransformPoint(fov->ViewCast(base + 5.0f * static_cast<float>(k - 1)).point);
+        EXPECT_NEAR(mesh.vertices[k].x, want.x, 1e-4f) << k;
+        EXPECT_NEAR(mesh.vertices[k].y, want.y, 1e-4f) << k;
+        EXPECT_NEAR(mesh.vertices[k].z, want.z, 1e-4f) << k;
+    }
+    // A wall across part of the cone adds edge points; taking it away drops them again.
+    Vector3 ahead = t->position() + t->forward() * 2.5f;
+    wall->transform()->SetPosition({ahead.x + 1, 0.5f, ahead.z});
+    Frames(1);
+    fov->RebuildFieldOfViewMesh();
+    EXPECT_GT(mesh.vertices.size(), 20u);
+    EXPECT_TRUE(fanIsValid(mesh));
+    wall->transform()->SetPosition({50, 0.5f, 50});
+    Frames(1);
+    fov->RebuildFieldOfViewMesh();
+    EXPECT_EQ(mesh.vertices.size(), 20u);
+    EXPECT_TRUE(fanIsValid(mesh));
+}
+
 TEST_F(FieldOfViewTest, FindEdgeLeavesAnUnreachedSideAtZero) {
     fov->viewRadius = 5;
     fov->edgeResolveIterations = 3;
