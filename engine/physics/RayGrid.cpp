@@ -144,6 +144,7 @@ void RayGrid::Build(std::vector<b2Fixture*> fixtures) {
     lo_ = all.lowerBound;
     nx_ = std::max(1, static_cast<int>(std::ceil(ext.x * inv_)));
     ny_ = std::max(1, static_cast<int>(std::ceil(ext.y * inv_)));
+    hi_ = {lo_.x + static_cast<float>(nx_) * cell_, lo_.y + static_cast<float>(ny_) * cell_};
     auto cellRange = [&](const Shape& s, int& x0, int& x1, int& y0, int& y1) {
         x0 = std::clamp(static_cast<int>((s.lo.x - lo_.x) * inv_), 0, nx_ - 1);
         x1 = std::clamp(static_cast<int>((s.hi.x - lo_.x) * inv_), 0, nx_ - 1);
@@ -188,7 +189,6 @@ bool RayGrid::Cast(b2Vec2 p1, b2Vec2 p2, b2Vec2 walkInverse, Hit& out) const {
     b2Vec2 d = p2 - p1;
     // The part of the segment inside the grid, as fractions [t0, t1].
     float t0 = 0, t1 = 1;
-    float hiX = lo_.x + static_cast<float>(nx_) * cell_, hiY = lo_.y + static_cast<float>(ny_) * cell_;
     // The walk works with reciprocals that may be a few ulps off: its fractions then are too,
     // which the shapes' padding (far wider than that) absorbs, so no hit is missed.
     const float ix = walkInverse.x, iy = walkInverse.y;
@@ -200,7 +200,10 @@ bool RayGrid::Cast(b2Vec2 p1, b2Vec2 p2, b2Vec2 walkInverse, Hit& out) const {
         t1 = std::min(t1, b);
         return t0 <= t1;
     };
-    if (!clip(p1.x, ix, lo_.x, hiX) || !clip(p1.y, iy, lo_.y, hiY)) return false;
+    // A ray from inside starts in its own cell; its end needs no clipping, since the walk stops
+    // where it leaves the grid.
+    bool inside = p1.x >= lo_.x && p1.x <= hi_.x && p1.y >= lo_.y && p1.y <= hi_.y;
+    if (!inside && (!clip(p1.x, ix, lo_.x, hi_.x) || !clip(p1.y, iy, lo_.y, hi_.y))) return false;
 
     if (++query_ == 0) {  // the stamps wrapped: start them afresh
         std::fill(tested_.begin(), tested_.end(), 0);

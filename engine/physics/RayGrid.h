@@ -75,7 +75,7 @@ private:
     std::vector<Edge> edges_;
     std::vector<uint32_t> cellStart_;  // cells_ + 1 offsets into cellItems_
     std::vector<uint32_t> cellItems_;
-    b2Vec2 lo_{0, 0};
+    b2Vec2 lo_{0, 0}, hi_{0, 0};  // the cells' corners
     float cell_ = 1, inv_ = 1;
     int nx_ = 0, ny_ = 0;
     mutable std::vector<uint32_t> tested_;  // per shape: the query that last tested it
