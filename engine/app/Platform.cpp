@@ -1,6 +1,9 @@
 #include "engine/app/Platform.h"
 
 #include <SDL.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include <algorithm>
 #include <atomic>
@@ -135,6 +138,13 @@ bool Platform::Init(const AppOptions& opts, std::string& error) {
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     bool needGL = !opts.headless || !opts.screenshot.empty();
     if (needGL) {
+#if defined(__GLIBC__)
+        // Images, their decodes and the GL driver's copies are megabytes each and mostly
+        // short-lived. A fixed threshold keeps every block from 1 MiB up in its own mapping,
+        // handed back on free; glibc's sliding one would move such blocks into the heap once
+        // the first was freed, where freed space stays counted against the process.
+        mallopt(M_MMAP_THRESHOLD, 1 << 20);
+#endif
         WindowDesc desc;
         desc.offscreen = opts.headless;
         desc.width = opts.width;

@@ -64,39 +64,35 @@ std::shared_ptr<AudioClip> AudioClip::LoadFromResources(const std::string& path)
         Debug::LogError("Audio clip '" + file + "' could not be decoded: a chunk is longer than the file");
         return nullptr;
     }
-    auto wav = [&] { return SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size())); };
-
     std::shared_ptr<AudioClip> clip(new AudioClip());
     clip->path_ = path;
+    clip->file_ = file;
     auto slash = path.find_last_of('/');
     clip->name_ = slash == std::string::npos ? path : path.substr(slash + 1);
-
-    if (!AudioSystem::silent()) {
-        clip->chunk_ = Mix_LoadWAV_RW(wav(), 1);
-        if (!clip->chunk_) {
-            Debug::LogError("Audio clip '" + file + "' could not be decoded: " + Mix_GetError());
-            return nullptr;
-        }
-        int freq = 0, channels = 0;
-        Uint16 format = 0;
-        Mix_QuerySpec(&freq, &format, &channels);
-        double bytesPerSecond = double(freq) * channels * (SDL_AUDIO_BITSIZE(format) / 8);
-        clip->length_ = bytesPerSecond > 0 ? float(clip->chunk_->alen / bytesPerSecond) : 0.0f;
-    } else {
-        // No device: decode only to learn the length, so voices still keep time.
-        SDL_AudioSpec format;
-        Uint8* buf = nullptr;
-        Uint32 len = 0;
-        if (!SDL_LoadWAV_RW(wav(), 1, &format, &buf, &len)) {
-            Debug::LogError("Audio clip '" + file + "' could not be decoded: " + SDL_GetError());
-            return nullptr;
-        }
-        double bytesPerSecond =
-            double(format.freq) * format.channels * (SDL_AUDIO_BITSIZE(format.format) / 8);
-        clip->length_ = bytesPerSecond > 0 ? float(len / bytesPerSecond) : 0.0f;
-        SDL_FreeWAV(buf);
+    // Decoded in the file's own format only to check it and learn the length, then let go.
+    SDL_AudioSpec format;
+    Uint8* buf = nullptr;
+    Uint32 len = 0;
+    if (!SDL_LoadWAV_RW(SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size())), 1, &format, &buf,
+                        &len)) {
+        Debug::LogError("Audio clip '" + file + "' could not be decoded: " + SDL_GetError());
+        return nullptr;
     }
+    double bytesPerSecond = double(format.freq) * format.channels * (SDL_AUDIO_BITSIZE(format.format) / 8);
+    clip->length_ = bytesPerSecond > 0 ? float(len / bytesPerSecond) : 0.0f;
+    SDL_FreeWAV(buf);
     return clip;
+}
+
+Mix_Chunk* AudioClip::chunk() const {
+    if (chunk_ || decodeTried_ || !AudioSystem::isOpen() || AudioSystem::silent()) return chunk_;
+    decodeTried_ = true;
+    std::optional<std::string> bytes = ContentFiles::Read(file_);
+    if (bytes && bytes->size() <= static_cast<size_t>(std::numeric_limits<int>::max()) &&
+        WavChunksFitFile(*bytes))
+        chunk_ = Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size())), 1);
+    if (!chunk_) Debug::LogError("Audio clip '" + file_ + "' could not be decoded: " + Mix_GetError());
+    return chunk_;
 }
 
 }  // namespace nb

@@ -1,5 +1,7 @@
-// A sound asset: a WAV file of the content folder ("audio/kill_0" -> content/audio/kill_0.wav),
-// decoded once into the mixer's output format. Clips are shared through the resource store.
+// A sound asset: a WAV file of the content folder ("audio/kill_0" -> content/audio/kill_0.wav).
+// Loading checks the file and reads its length; the samples are decoded into the mixer's
+// output format the first time the clip plays, so clips a session never plays cost no memory.
+// Clips are shared through the resource store.
 #pragma once
 
 #include <memory>
@@ -22,15 +24,18 @@ public:
     const std::string& name() const { return name_; }
     // Duration in seconds at normal speed.
     float length() const { return length_; }
-    // Decoded samples for the mixer; null when the game runs without an audio device.
-    Mix_Chunk* chunk() const { return chunk_; }
+    // Decoded samples for the mixer (decoded on the first call); null when the game runs
+    // without an audio device or the file no longer decodes. Main thread only.
+    Mix_Chunk* chunk() const;
 
 private:
     AudioClip() = default;
     std::string path_;
     std::string name_;
+    std::string file_;  // the resolved file, read again for the decode
     float length_ = 0;
-    Mix_Chunk* chunk_ = nullptr;  // owned
+    mutable Mix_Chunk* chunk_ = nullptr;  // owned
+    mutable bool decodeTried_ = false;
 };
 
 }  // namespace nb

@@ -16,18 +16,51 @@
 
 namespace nb {
 
-struct Font::Face {
+namespace {
+// One font file in memory with its FreeType library, shared by every size of that file
+// (a face of each size reads from the same bytes).
+struct FontFile {
     FT_Library lib = nullptr;
-    FT_Face face = nullptr;
-    std::string bytes;  // the font file; FreeType reads from it for the face's whole life
-    ~Face() {
-        if (face) FT_Done_Face(face);
+    std::string bytes;  // FreeType reads from it for the life of every face opened on it
+    ~FontFile() {
         if (lib) FT_Done_FreeType(lib);
+    }
+};
+
+// Open files by path; an entry lives as long as a face uses it.
+std::map<std::string, std::weak_ptr<FontFile>>& Files() {
+    static std::map<std::string, std::weak_ptr<FontFile>> files;
+    return files;
+}
+
+std::shared_ptr<FontFile> OpenFile(const std::string& path) {
+    auto& files = Files();
+    if (auto it = files.find(path); it != files.end())
+        if (auto file = it->second.lock()) return file;
+    auto file = std::make_shared<FontFile>();
+    if (FT_Init_FreeType(&file->lib) != 0) {
+        Debug::LogError("Font: FreeType failed to start");
+        return nullptr;
+    }
+    std::optional<std::string> bytes = ContentFiles::Read(path);
+    if (!bytes) return nullptr;
+    file->bytes = std::move(*bytes);
+    files[path] = file;
+    return file;
+}
+}  // namespace
+
+struct Font::Face {
+    std::shared_ptr<FontFile> file;
+    FT_Face face = nullptr;
+    ~Face() {
+        if (face) FT_Done_Face(face);  // before the file (and its library) can go
     }
 };
 
 namespace {
 constexpr int kAtlasWidth = 512;
+constexpr int kMinAtlasHeight = 64;
 constexpr int kMaxAtlasHeight = 4096;
 std::map<std::pair<std::string, int>, std::shared_ptr<Font>>& Cache() {
     static std::map<std::pair<std::string, int>, std::shared_ptr<Font>> cache;
@@ -63,14 +96,10 @@ void Font::ClearCache() {
 
 bool Font::Open(const std::string& path, int pixelSize) {
     face_ = std::make_unique<Face>();
-    if (FT_Init_FreeType(&face_->lib) != 0) {
-        Debug::LogError("Font: FreeType failed to start");
-        return false;
-    }
-    std::optional<std::string> bytes = ContentFiles::Read(path);
-    if (bytes) face_->bytes = std::move(*bytes);
-    if (!bytes || FT_New_Memory_Face(face_->lib, reinterpret_cast<const FT_Byte*>(face_->bytes.data()),
-                                     static_cast<FT_Long>(face_->bytes.size()), 0, &face_->face) != 0) {
+    face_->file = OpenFile(path);
+    const FontFile* file = face_->file.get();
+    if (!file || FT_New_Memory_Face(file->lib, reinterpret_cast<const FT_Byte*>(file->bytes.data()),
+                                    static_cast<FT_Long>(file->bytes.size()), 0, &face_->face) != 0) {
         Debug::LogError("Font: cannot open font file '" + path + "'");
         return false;
     }
@@ -83,7 +112,9 @@ bool Font::Open(const std::string& path, int pixelSize) {
     lineHeight_ = static_cast<float>(m.height) / 64.0f;
     atlas_ = std::make_shared<Texture>();
     atlas_->name = "font " + path + " " + std::to_string(pixelSize);
-    atlas_->Resize(kAtlasWidth, std::min(kMaxAtlasHeight, std::max(64, pixelSize * 4)));
+    // The atlas starts one shelf high and doubles as glyphs arrive: most sizes draw a few
+    // dozen glyphs and never need more.
+    atlas_->Resize(kAtlasWidth, kMinAtlasHeight);
     return true;
 }
 

@@ -84,18 +84,20 @@ const std::shared_ptr<Texture>& Sprite::TiledTexture() const {
     if (tiled_ || !texture) return tiled_ ? tiled_ : texture;
     int x0 = static_cast<int>(rect.x), y0 = static_cast<int>(rect.y);
     int w = static_cast<int>(rect.width), h = static_cast<int>(rect.height);
+    // Read only: the source stays free to drop its CPU copy after upload.
+    const Texture& source = *texture;
     // An undecoded (headless) or too small source has nothing to cut out.
-    if (w <= 0 || h <= 0 || x0 < 0 || y0 < 0 || x0 + w > texture->width() || y0 + h > texture->height() ||
-        texture->pixels().size() <
-            static_cast<size_t>(texture->width()) * static_cast<size_t>(texture->height()) * 4)
+    if (w <= 0 || h <= 0 || x0 < 0 || y0 < 0 || x0 + w > source.width() || y0 + h > source.height() ||
+        source.pixels().size() <
+            static_cast<size_t>(source.width()) * static_cast<size_t>(source.height()) * 4)
         return texture;
     auto t = std::make_shared<Texture>();
     t->name = name + " (tiled)";
     t->Resize(w, h);
-    const auto& src = texture->pixels();
+    const auto& src = source.pixels();
     for (int row = 0; row < h; ++row)
         std::memcpy(t->pixels().data() + static_cast<size_t>(row) * w * 4,
-                    src.data() + (static_cast<size_t>(y0 + row) * texture->width() + x0) * 4,
+                    src.data() + (static_cast<size_t>(y0 + row) * source.width() + x0) * 4,
                     static_cast<size_t>(w) * 4);
     t->wrap = TextureWrap::Repeat;
     t->MarkDirty();

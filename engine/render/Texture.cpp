@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <limits>
+#include <mutex>
 #include <optional>
 
 #include "engine/assets/ContentFiles.h"
@@ -39,6 +40,20 @@ bool PngChunksFit(const std::string& png) {
         at += 12 + static_cast<size_t>(length);
     }
     return true;
+}
+// Straight-alpha RGBA, premultiplied; nothing when the data does not decode to w x h.
+std::optional<std::vector<uint8_t>> Decode(const std::string& png, int w, int h) {
+    int dw = 0, dh = 0, n = 0;
+    unsigned char* data = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(png.data()),
+                                                static_cast<int>(png.size()), &dw, &dh, &n, 4);
+    if (!data) return std::nullopt;
+    std::optional<std::vector<uint8_t>> px;
+    if (dw == w && dh == h) {
+        px.emplace(data, data + static_cast<size_t>(w) * h * 4);
+        Premultiply(*px);
+    }
+    stbi_image_free(data);
+    return px;
 }
 }  // namespace
 
@@ -99,15 +114,58 @@ std::shared_ptr<Texture> Texture::LoadFile(const std::string& file) {
         t->height_ = h;
         return t;
     }
-    unsigned char* data = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes->data()),
-                                                static_cast<int>(bytes->size()), &w, &h, &n, 4);
-    if (!data) {
-        Debug::LogError("Texture: cannot read image '" + file + "': " + stbi_failure_reason());
-        return nullptr;
-    }
-    auto t = FromPixels(w, h, data, file);
-    stbi_image_free(data);
+    // The decode runs on a worker while loading goes on; the first draw or read of the
+    // pixels waits for it. Pixels decode the same wherever they are decoded.
+    auto t = std::make_shared<Texture>();
+    t->name = file;
+    t->width_ = w;
+    t->height_ = h;
+    t->sourceFile_ = file;
+    t->pending_ = std::async(std::launch::async, [png = std::move(*bytes), w, h] {
+        // One decode at a time: a decode holds about three copies of its image at its peak.
+        static std::mutex oneAtATime;
+        std::lock_guard lock(oneAtATime);
+        return Decode(png, w, h);
+    });
     return t;
+}
+
+void Texture::Settle() const {
+    if (!pending_.valid()) return;
+    std::optional<std::vector<uint8_t>> px = pending_.get();
+    if (px) {
+        pixels_ = std::move(*px);
+    } else {
+        Debug::LogError("Texture: cannot decode image '" + sourceFile_ + "'; it draws blank");
+        pixels_.assign(static_cast<size_t>(width_) * height_ * 4, 0);
+    }
+}
+
+void Texture::Redecode() const {
+    std::optional<std::string> bytes = ContentFiles::Read(sourceFile_);
+    std::optional<std::vector<uint8_t>> px;
+    if (bytes && bytes->size() <= static_cast<size_t>(std::numeric_limits<int>::max()))
+        px = Decode(*bytes, width_, height_);
+    if (px) {
+        pixels_ = std::move(*px);
+    } else {  // the file changed under us or went away
+        Debug::LogError("Texture: image '" + sourceFile_ + "' cannot be read again; it draws blank");
+        pixels_.assign(static_cast<size_t>(width_) * height_ * 4, 0);
+    }
+    dropped_ = false;
+}
+
+const std::vector<uint8_t>& Texture::pixels() const {
+    Settle();
+    if (dropped_) Redecode();
+    return pixels_;
+}
+
+std::vector<uint8_t>& Texture::pixels() {
+    const Texture& self = *this;
+    self.pixels();
+    sourceFile_.clear();  // written to from here on: the file is no longer its source
+    return pixels_;
 }
 
 std::shared_ptr<void> Texture::LoadFromResources(const std::string& path) {
@@ -126,22 +184,28 @@ const std::shared_ptr<Texture>& Texture::White() {
 }
 
 void Texture::Resize(int width, int height) {
+    if (pending_.valid()) pending_.wait();
+    pending_ = {};
     width_ = width > 0 ? width : 0;
     height_ = height > 0 ? height : 0;
     pixels_.assign(static_cast<size_t>(width_) * height_ * 4, 0);
+    sourceFile_.clear();
+    dropped_ = false;
     dirty_ = true;
 }
 
 unsigned Texture::Bind() {
     uint64_t gen = Renderer::glGeneration();
     if (gen == 0 || width_ == 0 || height_ == 0) return 0;
-    if (pixels_.size() < static_cast<size_t>(width_) * static_cast<size_t>(height_) * 4)
-        return 0;                // undecoded
     if (glGeneration_ != gen) {  // a new context: the old name is gone with the old one
         glId_ = 0;
         glGeneration_ = gen;
         dirty_ = true;
     }
+    Settle();
+    if ((glId_ == 0 || dirty_) && dropped_) Redecode();
+    if (pixels_.size() < static_cast<size_t>(width_) * static_cast<size_t>(height_) * 4 && !dropped_)
+        return 0;  // undecoded
     bool fresh = glId_ == 0;
     if (fresh) glGenTextures(1, &glId_);
     glBindTexture(GL_TEXTURE_2D, glId_);
@@ -160,6 +224,10 @@ unsigned Texture::Bind() {
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width_, height_, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                      pixels_.data());
         dirty_ = false;
+        if (!sourceFile_.empty()) {
+            std::vector<uint8_t>().swap(pixels_);
+            dropped_ = true;
+        }
     }
     return glId_;
 }

@@ -1,10 +1,14 @@
 // An RGBA8 image kept in memory and uploaded to the GPU the first time it is drawn,
 // so textures can be created before the window opens and in headless runs (where
 // they are never uploaded). Pixels are stored top row first, premultiplied by alpha.
+// An image loaded from a file and never written to drops its CPU copy once the GPU holds
+// it (the GPU copy is what draws); reading pixels() later decodes the file again.
 #pragma once
 
 #include <cstdint>
+#include <future>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,8 +30,9 @@ public:
     // The largest side a loaded image may have (what phones' GPUs take as one texture).
     static constexpr int kMaxSide = 8192;
     // A PNG file by full path; null (with a log line) when unreadable or larger than
-    // kMaxSide a side. With decoding off
-    // only the size is read and pixels() stays empty.
+    // kMaxSide a side. The pixels decode on a worker thread; image data that turns out not
+    // to decode logs a line and draws blank. With decoding off only the size is read and
+    // pixels() stays empty.
     static std::shared_ptr<Texture> LoadFile(const std::string& file);
     // On by default; headless runs, which draw nothing, switch it off.
     static void SetDecodePixels(bool on);
@@ -42,9 +47,10 @@ public:
     TextureWrap wrap = TextureWrap::Clamp;
     TextureFilter filter = TextureFilter::Bilinear;
 
-    // Premultiplied RGBA, top row first. Writers call MarkDirty() so the GPU copy refreshes.
-    std::vector<uint8_t>& pixels() { return pixels_; }
-    const std::vector<uint8_t>& pixels() const { return pixels_; }
+    // Premultiplied RGBA, top row first. Writers call MarkDirty() so the GPU copy refreshes;
+    // a texture handed out for writing keeps its CPU copy for good.
+    std::vector<uint8_t>& pixels();
+    const std::vector<uint8_t>& pixels() const;
     void Resize(int width, int height);
     void MarkDirty() { dirty_ = true; }
 
@@ -52,8 +58,17 @@ public:
     unsigned Bind();
 
 private:
+    // Takes the worker's decode once it is done (waiting for it if need be).
+    void Settle() const;
+    // Decodes the source file into pixels_ again (after the GPU upload dropped them).
+    void Redecode() const;
+
     int width_ = 0, height_ = 0;
-    std::vector<uint8_t> pixels_;
+    mutable std::vector<uint8_t> pixels_;
+    // The file the pixels came from, while they are its unmodified decode (empty otherwise).
+    std::string sourceFile_;
+    mutable bool dropped_ = false;  // pixels_ freed after upload; sourceFile_ brings them back
+    mutable std::future<std::optional<std::vector<uint8_t>>> pending_;  // the decode of a loaded file
     unsigned glId_ = 0;
     uint64_t glGeneration_ = 0;
     bool dirty_ = true;

@@ -75,6 +75,7 @@ void CreateContext() {
     io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
     s.fontTexture = Texture::FromPixels(w, h, pixels, "imgui_font");
     io.Fonts->SetTexID(static_cast<ImTextureID>(s.fontTexture.get()));
+    io.Fonts->ClearTexData();  // our texture holds the pixels now
     ImGui::StyleColorsDark();
     ImGuiStyle& style = ImGui::GetStyle();
     style.WindowRounding = 8;
