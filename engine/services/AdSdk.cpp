@@ -237,6 +237,11 @@ int AdSdk::showsStarted() const {
     return shows_;
 }
 
+int AdSdk::adsHeld() const {
+    std::lock_guard<std::mutex> g(lock_);
+    return static_cast<int>(ads_.size());
+}
+
 void AdSdk::Reset() {
     worker_->Cancel();
     worker_->Drain();

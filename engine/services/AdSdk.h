@@ -73,6 +73,7 @@ public:
     // Counters for tests and the state dump.
     int loadsRequested(AdKind kind) const;
     int showsStarted() const;
+    int adsHeld() const;  // loaded ads not yet destroyed, shown ones included
     const std::string& displayName() const { return displayName_; }
     ServiceWorker& worker() { return *worker_; }
     // Drops pending jobs, every ad and banner, and the initialised flag.

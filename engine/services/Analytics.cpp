@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -17,7 +18,7 @@ namespace nb {
 namespace {
 struct LogState {
     std::mutex lock;
-    std::vector<AnalyticsRecord> events;
+    std::deque<AnalyticsRecord> events;  // the newest kKeptEvents
     std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
 };
 LogState& L() {
@@ -69,11 +70,12 @@ void AnalyticsLog::Record(AnalyticsRecord r) {
         if (out) out << line.dump() << "\n";
     }
     s.events.push_back(std::move(r));
+    if (s.events.size() > kKeptEvents) s.events.pop_front();
 }
 
 std::vector<AnalyticsRecord> AnalyticsLog::Events() {
     std::lock_guard<std::mutex> g(L().lock);
-    return L().events;
+    return {L().events.begin(), L().events.end()};
 }
 
 std::vector<AnalyticsRecord> AnalyticsLog::Events(const std::string& service, const std::string& kind) {

@@ -1,7 +1,7 @@
 // Stand-ins for the two analytics services and the remote-configuration service.
 //
-// Every event either analytics service receives is kept in memory (tests read Events()) and
-// appended as one JSON line to <dataDir>/analytics.jsonl:
+// Every event either analytics service receives is appended as one JSON line to
+// <dataDir>/analytics.jsonl, and the newest kKeptEvents stay in memory (tests read Events()):
 //   {"t":12.5,"service":"app","kind":"event","name":"ad_impression","params":{...}}
 // "service" is "app" (the app-analytics service: named events with parameters) or "game" (the
 // game-analytics service: design events, error events, exception logs, impression listeners).
@@ -24,8 +24,10 @@ struct AnalyticsRecord {
 
 class AnalyticsLog {
 public:
+    // A session of hundreds of levels sends thousands of events; the file has them all.
+    static constexpr size_t kKeptEvents = 256;
     static void Record(AnalyticsRecord r);
-    static std::vector<AnalyticsRecord> Events();
+    static std::vector<AnalyticsRecord> Events();  // oldest first
     static std::vector<AnalyticsRecord> Events(const std::string& service, const std::string& kind);
     // Forgets the in-memory copy (the file keeps its lines).
     static void Clear();

@@ -138,7 +138,9 @@ void AdNetworkAppLovin::LoadInterstitial() {
     Sdk().Load(nb::AdKind::Interstitial, InterstitialID, [self](int ad, const std::string&) {
         OnMain(self, [ad](AdNetworkAppLovin& a) {
             a.loadingInterstitial_ = false;
-            if (ad) a.interstitialAd_ = ad;  // failures wait for the next request
+            if (!ad) return;  // failures wait for the next request
+            if (a.interstitialAd_ && a.interstitialAd_ != ad) Sdk().Destroy(a.interstitialAd_);
+            a.interstitialAd_ = ad;
         });
     });
 }
@@ -150,9 +152,21 @@ void AdNetworkAppLovin::LoadRewarded() {
     Sdk().Load(nb::AdKind::Rewarded, RewardedID, [self](int ad, const std::string&) {
         OnMain(self, [ad](AdNetworkAppLovin& a) {
             a.loadingRewarded_ = false;
-            if (ad) a.rewardedAd_ = ad;
+            if (!ad) return;
+            if (a.rewardedAd_ && a.rewardedAd_ != ad) Sdk().Destroy(a.rewardedAd_);
+            a.rewardedAd_ = ad;
         });
     });
+}
+
+void AdNetworkAppLovin::DropInterstitial(int shown) {
+    if (shown) Sdk().Destroy(shown);
+    if (interstitialAd_ == shown) interstitialAd_ = 0;  // one loaded meanwhile stays
+}
+
+void AdNetworkAppLovin::DropRewarded(int shown) {
+    if (shown) Sdk().Destroy(shown);
+    if (rewardedAd_ == shown) rewardedAd_ = 0;
 }
 
 bool AdNetworkAppLovin::HasInterstitial(bool doRequest) {
@@ -171,30 +185,32 @@ bool AdNetworkAppLovin::HasRewarded(bool doRequest) {
 
 void AdNetworkAppLovin::ShowInterstitial() {
     Ref<AdNetworkAppLovin> self(this);
+    const int shown = interstitialAd_;  // a shown ad is spent: the SDK lets it go when it closes
     nb::FullScreenEvents ev;
     ev.paid = [self](const nb::AdPaidEvent& e) {
         OnMain(self, [e](AdNetworkAppLovin&) {
             AnalyticsManager::ReportRevenue_Applovin(InfoOf(e), AdFormat::Interstitial);
         });
     };
-    ev.closed = [self] {
-        OnMain(self, [](AdNetworkAppLovin& a) {
+    ev.closed = [self, shown] {
+        OnMain(self, [shown](AdNetworkAppLovin& a) {
             AnalyticsManager::ReportPlacementEvent(AdNetwork::Applovin, AdFormat::Interstitial);
-            a.interstitialAd_ = 0;
+            a.DropInterstitial(shown);
             a.LoadInterstitial();
         });
     };
-    ev.failedToShow = [self](const std::string&) {
-        OnMain(self, [](AdNetworkAppLovin& a) {
-            a.interstitialAd_ = 0;
+    ev.failedToShow = [self, shown](const std::string&) {
+        OnMain(self, [shown](AdNetworkAppLovin& a) {
+            a.DropInterstitial(shown);
             a.LoadInterstitial();
         });
     };
-    Sdk().Show(interstitialAd_, ev);
+    Sdk().Show(shown, ev);
 }
 
 void AdNetworkAppLovin::ShowRewardedAd() {
     Ref<AdNetworkAppLovin> self(this);
+    const int shown = rewardedAd_;
     nb::FullScreenEvents ev;
     ev.rewardEarned = [] {
         ThreadDispatcher::Enqueue([] {
@@ -206,20 +222,20 @@ void AdNetworkAppLovin::ShowRewardedAd() {
             AnalyticsManager::ReportRevenue_Applovin(InfoOf(e), AdFormat::Rewarded);
         });
     };
-    ev.closed = [self] {
-        OnMain(self, [](AdNetworkAppLovin& a) {
+    ev.closed = [self, shown] {
+        OnMain(self, [shown](AdNetworkAppLovin& a) {
             AnalyticsManager::ReportPlacementEvent(AdNetwork::Applovin, AdFormat::Rewarded);
             if (AdsManager* m = AdsManager::Instance()) m->RewardedClosed();
-            a.rewardedAd_ = 0;
+            a.DropRewarded(shown);
             a.LoadRewarded();
         });
     };
-    ev.failedToShow = [self](const std::string&) {
-        OnMain(self, [](AdNetworkAppLovin& a) {
+    ev.failedToShow = [self, shown](const std::string&) {
+        OnMain(self, [shown](AdNetworkAppLovin& a) {
             if (AdsManager* m = AdsManager::Instance()) m->RewardedShowFailed();
-            a.rewardedAd_ = 0;
+            a.DropRewarded(shown);
             a.LoadRewarded();
         });
     };
-    Sdk().Show(rewardedAd_, ev);
+    Sdk().Show(shown, ev);
 }

@@ -39,6 +39,10 @@ private:
     void LoadInterstitial();
     void LoadRewarded();
     void LoadBanner();
+    // Lets the SDK free an ad that was shown (or failed to show); the slot empties if it still
+    // holds that ad.
+    void DropInterstitial(int shown);
+    void DropRewarded(int shown);
     int interstitialAd_ = 0, rewardedAd_ = 0, bannerView_ = 0;
     bool loadingInterstitial_ = false, loadingRewarded_ = false;
 };

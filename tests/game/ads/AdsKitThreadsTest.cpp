@@ -158,6 +158,37 @@ TEST_F(AdsKit, TwoInterstitialRequestsInOneFrameShowOneAndBothCount) {
     EXPECT_EQ(Shows(), 2);
 }
 
+TEST_F(AdsKit, ShownAdsAreLetGoSoALongSessionHoldsNoMoreThanTheLoadedOnes) {
+    AdsManager* ads = StartAds();
+    const int held = AdSdk::AdMob().adsHeld() + AdSdk::AppLovin().adsHeld();
+    for (int round = 0; round < 4; ++round) {
+        ads->ShowInterstitial({});
+        Seconds(0.15f);  // the connection check answers
+        ASSERT_TRUE(AdScreen::Current()) << "round " << round;
+        PressAdClose();
+        Seconds(6.0f);  // the spacing, and the next ad loads
+        ads->ShowRewarded([] {}, {"round"});
+        Seconds(0.15f);
+        ASSERT_TRUE(AdScreen::Current()) << "round " << round;
+        Seconds(6.0f);  // watched to the end
+        PressAdClose();
+        Seconds(6.0f);
+    }
+    EXPECT_EQ(Shows(), 8);
+    EXPECT_LE(AdSdk::AdMob().adsHeld() + AdSdk::AppLovin().adsHeld(), held)
+        << "each spent ad is destroyed when the next one replaces it";
+}
+
+TEST_F(AdsKit, TheEventRecordKeepsTheNewestEventsOnly) {
+    AnalyticsLog::Clear();
+    const int n = static_cast<int>(AnalyticsLog::kKeptEvents) + 100;
+    for (int i = 0; i < n; ++i) AnalyticsLog::Record({"app", "event", "e" + std::to_string(i), {}});
+    auto events = AnalyticsLog::Events();
+    ASSERT_EQ(events.size(), AnalyticsLog::kKeptEvents);
+    EXPECT_EQ(events.front().name, "e100");
+    EXPECT_EQ(events.back().name, "e" + std::to_string(n - 1));
+}
+
 TEST_F(AdsKit, EveryFourthOpportunityLeavesTheAppOpenTimerAlone) {
     AdsManager* ads = StartAds();
     ASSERT_TRUE(ads->HasInterstitial());
