@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
+#include <unordered_map>
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioListener.h"
@@ -39,8 +41,10 @@ struct State {
     std::vector<Voice> voices;
     std::vector<int> channelOwner;  // voice id per mixer channel, 0 when free
     int nextVoiceId = 1;
-    bool listenerPaused = false;  // AudioListener::pause as last applied
-    std::vector<AudioPlayRecord> log;
+    bool listenerPaused = false;                 // AudioListener::pause as last applied
+    std::deque<AudioPlayRecord> log;             // the newest kPlayLogSize records
+    std::unordered_map<std::string, int> plays;  // by clip path: one entry per clip ever played
+    int totalPlays = 0;
 };
 
 // Never destroyed: objects torn down at exit may still stop their sounds.
@@ -210,6 +214,9 @@ int AudioSystem::StartVoice(const AudioVoiceDesc& desc) {
     }
     s.voices.push_back(v);
     s.log.push_back({desc.clip->path(), desc.ownerName, Time::unscaledTime, desc.oneShot});
+    if (s.log.size() > kPlayLogSize) s.log.pop_front();
+    ++s.plays[desc.clip->path()];
+    ++s.totalPlays;
     return v.id;
 }
 
@@ -292,18 +299,20 @@ void AudioSystem::Update(float dt) {
 }
 
 int AudioSystem::playCount(const std::string& clipPath) {
-    return static_cast<int>(std::count_if(S().log.begin(), S().log.end(),
-                                          [&](const AudioPlayRecord& r) { return r.clip == clipPath; }));
+    auto it = S().plays.find(clipPath);
+    return it == S().plays.end() ? 0 : it->second;
 }
 
 int AudioSystem::totalPlayCount() {
-    return static_cast<int>(S().log.size());
+    return S().totalPlays;
 }
-const std::vector<AudioPlayRecord>& AudioSystem::playLog() {
-    return S().log;
+std::vector<AudioPlayRecord> AudioSystem::playLog() {
+    return {S().log.begin(), S().log.end()};
 }
 void AudioSystem::ResetCounters() {
     S().log.clear();
+    S().plays.clear();
+    S().totalPlays = 0;
 }
 
 }  // namespace nb

@@ -77,9 +77,12 @@ public:
     static void Update(float dt);
 
     // ---- play log ----
+    // Counts cover every sound since the last ResetCounters; the log keeps only the newest
+    // kPlayLogSize records, so a long session does not grow with every sound it plays.
+    static constexpr size_t kPlayLogSize = 256;
     static int playCount(const std::string& clipPath);
     static int totalPlayCount();
-    static const std::vector<AudioPlayRecord>& playLog();
+    static std::vector<AudioPlayRecord> playLog();  // oldest first
     static void ResetCounters();
 };
 

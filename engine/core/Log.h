@@ -1,5 +1,5 @@
 // The engine's log output. Every line goes to stderr and to every subscriber
-// (the in-game console keeps them all).
+// (the in-game console keeps the newest of them).
 #pragma once
 
 #include <exception>

@@ -88,6 +88,7 @@ void IngameConsole::Append(Log line) {
     std::lock_guard<std::mutex> lock(mutex_);
     const LogType type = line.type;
     logs_.push_back(std::move(line));
+    if (logs_.size() > kMaxLines) logs_.pop_front();
     if (type == LogType::Warning)
         ++warningLogCount;
     else if (type == LogType::Log)
@@ -99,7 +100,7 @@ void IngameConsole::Append(Log line) {
 
 std::vector<IngameConsole::Log> IngameConsole::Lines() const {
     std::lock_guard<std::mutex> lock(mutex_);
-    return logs_;
+    return {logs_.begin(), logs_.end()};
 }
 
 std::vector<size_t> IngameConsole::ListedLines() const {

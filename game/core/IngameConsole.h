@@ -1,10 +1,12 @@
-// The debug console drawn over the game: it keeps every line the engine logs, from any thread,
-// and after five quick taps shows them in a small button-sized window that opens to a full-screen
-// list with filters by kind. Developer builds add a row of commands (jump to a level, add gems,
-// dump the game state into the log); release builds leave it out, so no player reaches them.
+// The debug console drawn over the game: it records the lines the engine logs, from any thread
+// (the newest kMaxLines of them, with counts of every line by kind), and after five quick taps
+// shows them in a small button-sized window that opens to a full-screen list with filters by
+// kind. Developer builds add a row of commands (jump to a level, add gems, dump the game state
+// into the log); release builds leave it out, so no player reaches them.
 #pragma once
 
 #include <atomic>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -29,6 +31,10 @@ public:
     static constexpr int kTapsToOpen = 5;
     static constexpr float kTapWindow = 0.2f;     // seconds from one tap to the next
     static constexpr float kScrollPerLine = 100;  // pixels; "scroll to the newest" overshoots on purpose
+    // Lines kept for the list. A session of hundreds of levels logs tens of thousands; the
+    // newest 500 cover the last few dozen levels, and even with a stack trace on each (a few
+    // KiB) they stay within a couple of MiB. The per-kind counts go on counting every line.
+    static constexpr size_t kMaxLines = 500;
 #ifdef NDEBUG
     static constexpr bool kCommands = false;
 #else
@@ -62,7 +68,7 @@ public:
     void ShowFullScreen();
     void ShowMinimize();
 
-    // The recorded lines (a copy: other threads may be adding).
+    // The recorded lines, oldest first (a copy: other threads may be adding).
     std::vector<Log> Lines() const;
     // Indices of the lines the list shows under the current filters and collapse.
     std::vector<size_t> ListedLines() const;
@@ -87,7 +93,7 @@ private:
     void DrawList();
     void DrawCommands();
     mutable std::mutex mutex_;
-    std::vector<Log> logs_;
+    std::deque<Log> logs_;      // at most kMaxLines
     bool scrollToEnd_ = false;  // a line came in: scroll to the newest at the next draw
     bool placeWindow_ = true;
     std::shared_ptr<Inbox> inbox_ = std::make_shared<Inbox>();

@@ -64,6 +64,28 @@ TEST_F(AudioSourceTest, StopEndsTheMainSoundAndItsOneShots) {
     EXPECT_EQ(AudioSystem::totalPlayCount(), 3);
 }
 
+TEST_F(AudioSourceTest, ALongSessionKeepsOnlyTheNewestPlaysButCountsEveryOne) {
+    // Hundreds of levels' worth of shots and kills: the log must not grow with each of them.
+    AudioSource* src = MakeSource("audio/shot", "Guard");
+    const int rounds = static_cast<int>(AudioSystem::kPlayLogSize) * 3;
+    for (int i = 0; i < rounds; ++i) {
+        src->PlayOneShot(Clip("audio/shot"));
+        if (i % 3 == 0) src->PlayOneShot(Clip("audio/kill_0"));
+        Frames(1, 0.2f);  // every voice ends, as it would between kills
+    }
+    src->PlayOneShot(Clip("audio/kill_0"));
+    EXPECT_EQ(AudioSystem::playCount("audio/shot"), rounds);
+    EXPECT_EQ(AudioSystem::playCount("audio/kill_0"), rounds / 3 + 1);
+    EXPECT_EQ(AudioSystem::totalPlayCount(), rounds + rounds / 3 + 1);
+    std::vector<AudioPlayRecord> log = AudioSystem::playLog();
+    ASSERT_EQ(log.size(), AudioSystem::kPlayLogSize);
+    EXPECT_EQ(log.back().clip, "audio/kill_0") << "the newest play is kept, last";
+    AudioSystem::ResetCounters();
+    EXPECT_EQ(AudioSystem::playCount("audio/shot"), 0);
+    EXPECT_EQ(AudioSystem::totalPlayCount(), 0);
+    EXPECT_TRUE(AudioSystem::playLog().empty());
+}
+
 TEST_F(AudioSourceTest, LoopingSourceKeepsPlayingPastItsLength) {
     AudioSource* src = MakeSource("audio/shot");
     src->loop = true;

@@ -86,6 +86,29 @@ TEST_F(ConsoleTest, CollapseListsARunOfEqualLinesOnceAndKeepsTheRest) {
     EXPECT_EQ(listed[1], 3u) << "the last of the run stands for it";
 }
 
+TEST_F(ConsoleTest, ALongSessionKeepsTheNewestLinesAndCountsEveryOne) {
+    // About five lines a level over a thousand levels, with a warning and an error now and then.
+    const int lines = 5000;
+    for (int i = 0; i < lines; ++i) {
+        const std::string text = "line " + std::to_string(i);
+        if (i % 100 == 0)
+            Debug::LogWarning(text);
+        else if (i % 250 == 1)
+            Debug::LogError(text);
+        else
+            Debug::Log(text);
+    }
+    const auto kept = console->Lines();
+    ASSERT_EQ(kept.size(), IngameConsole::kMaxLines);
+    EXPECT_EQ(kept.front().message, "line " + std::to_string(lines - IngameConsole::kMaxLines));
+    EXPECT_EQ(kept.back().message, "line " + std::to_string(lines - 1));
+    EXPECT_EQ(console->warningLogCount, 50);
+    EXPECT_EQ(console->errorLogCount, 20);
+    EXPECT_EQ(console->normalLogCount, lines - 70);
+    console->collapse = true;
+    EXPECT_EQ(Listed().size(), IngameConsole::kMaxLines - 5) << "filters and collapse work on what is kept";
+}
+
 TEST_F(ConsoleTest, ShowMinimizesAtTheTopRightAndFullScreenKeepsTheMargin) {
     Screen::width = 1080;
     Screen::height = 1920;

@@ -22,7 +22,7 @@ protected:
 };
 }  // namespace
 
-TEST_F(ConsoleThreadsTest, LinesFromOtherThreadsAreAllRecorded) {
+TEST_F(ConsoleThreadsTest, LinesFromOtherThreadsAreAllCountedAndTheNewestKept) {
     std::vector<std::thread> threads;
     for (int t = 0; t < 4; ++t)
         threads.emplace_back([t] {
@@ -32,5 +32,5 @@ TEST_F(ConsoleThreadsTest, LinesFromOtherThreadsAreAllRecorded) {
     for (auto& th : threads) th.join();
     Frames(1);  // lines from other threads are taken in on the next frame
     EXPECT_EQ(console->normalLogCount, 800);
-    EXPECT_EQ(console->Lines().size(), 800u);
+    EXPECT_EQ(console->Lines().size(), IngameConsole::kMaxLines) << "the newest lines, from all threads";
 }
