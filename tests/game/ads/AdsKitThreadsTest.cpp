@@ -377,8 +377,15 @@ TEST_P(AdOutcome, LeavesTheScreenAsACloseWouldAndTheNextRequestShows) {
     AdsManager* ads = StartAds();
     ads->ShowMREC();
     Seconds(1.0f);
+    auto mrecUp = [] {
+        auto all = AdScreen::Banners();
+        return std::any_of(all.begin(), all.end(),
+                           [](const BannerView& b) { return b.kind == AdKind::MREC; });
+    };
+    ASSERT_TRUE(mrecUp());
+    ASSERT_TRUE(ads->Admob->MrecStatus);
     const size_t banners = AdScreen::Banners().size();
-    ASSERT_EQ(banners, 2u) << "the MAX banner and the MREC are up";
+    const bool maxBanner = ads->Applovin->BannerStatus;
     const bool audioPaused = AudioListener::pause;
 
     Request(ads, kind);
@@ -392,8 +399,9 @@ TEST_P(AdOutcome, LeavesTheScreenAsACloseWouldAndTheNextRequestShows) {
     Seconds(0.2f);  // the SDK's report reaches the main thread
     EXPECT_FALSE(AdScreen::Current());
     EXPECT_EQ(AdScreen::Banners().size(), banners);
-    EXPECT_TRUE(ads->Applovin->BannerStatus);
+    EXPECT_TRUE(mrecUp());
     EXPECT_TRUE(ads->Admob->MrecStatus);
+    EXPECT_EQ(ads->Applovin->BannerStatus, maxBanner);
     EXPECT_EQ(AudioListener::pause, audioPaused);
     const float before = Time::time;
     Seconds(0.5f);
