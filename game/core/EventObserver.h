@@ -46,6 +46,10 @@ public:
         bool empty() const { return !withValue && !noValue && !callable; }
     };
 
+    struct Slot {
+        Call call;  // empty: vacated
+    };
+
     EventObserver() : serial_(NextSerial()) {}
     EventObserver(const EventObserver&) = delete;
     EventObserver& operator=(const EventObserver&) = delete;
@@ -123,9 +127,6 @@ protected:
     virtual std::string ValueText(const Key& key, Value value) const = 0;
 
     struct HandlerTable {
-        struct Slot {
-            Call call;  // empty: vacated
-        };
         std::vector<Slot> slots;  // the codes are in `index`
         std::unordered_map<int32_t, size_t> index;
         std::vector<size_t> vacated;  // a stack: the last vacated slot is reused first
@@ -187,20 +188,23 @@ protected:
     // Calls the table's handlers in slot order with `value`, as it is.
     void Walk(HandlerTable& table, Value value) {
         Walking walk(table);
+        // Every change to the table bumps its version, and only a change can grow or move the
+        // slots: while the version holds, the slots read here are the live table.
         const uint64_t version = table.version;
-        for (size_t i = 0;; ++i) {
-            if (table.version != version) [[unlikely]]
-                ThrowModified();
-            if (i >= table.slots.size()) break;
+        const Slot* slots = table.slots.data();
+        const size_t n = table.slots.size();
+        for (size_t i = 0; i < n; ++i) {
             // Nothing of the slot is read once its handler has been entered: the handler may
             // grow the table (moving the slots) or empty its own slot.
-            const Call& c = table.slots[i].call;
+            const Call& c = slots[i].call;
             if (c.withValue)
                 c.withValue(c.binding, value);
             else if (c.noValue)
                 c.noValue(c.binding);
             else if (c.callable)
                 (*c.callable)(value);
+            if (table.version != version) [[unlikely]]
+                ThrowModified();
         }
     }
 
