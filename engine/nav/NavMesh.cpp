@@ -287,9 +287,38 @@ bool NavMesh::CalculatePath(Vector3 from, Vector3 to, NavMeshPath& path) {
 
 uint32_t NavMesh::Nearest(Vector3 p, float reach, Vector3& onMesh) const {
     if (!query_ || !(reach >= 0)) return 0;
+    reach = std::max(reach, 0.01f);
+    constexpr int kMax = 512;
+    // Paths ask with a reach the size of the level, which visits every polygon. A small box
+    // around p is tried first: a polygon whose closest point lies within `r` of p overlaps the
+    // box, and Detour lists the polygons of a smaller box in the same relative order (one tile,
+    // its bounding-volume tree walked front to back), so a nearest found well inside the box
+    // is the one the full box would give, ties included. A mesh with more polygons than one
+    // query returns skips this, as the full query would have cut its own list short.
+    if (polygonCount() <= kMax) {
+        for (float r : {2.0f, 8.0f}) {
+            if (r >= reach) break;
+            Vector3 on;
+            float d2 = 0;
+            uint32_t ref = NearestInBox(p, r, on, d2);
+            if (ref && d2 < (0.9f * r) * (0.9f * r)) {
+                onMesh = on;
+                return ref;
+            }
+        }
+    }
+    Vector3 on;
+    float bestD = 0;
+    uint32_t best = NearestInBox(p, reach, on, bestD);
+    if (!best) return 0;
+    onMesh = on;
+    if (bestD > reach * reach + 1e-6f) return 0;
+    return best;
+}
+
+uint32_t NavMesh::NearestInBox(Vector3 p, float reach, Vector3& onMesh, float& dist2) const {
     // Detour walks every tile cell a query box covers, so the box is cut down to the mesh first;
     // the nearest polygon to p is then picked here (findNearestPoly measures from the box centre).
-    reach = std::max(reach, 0.01f);
     float lo[2] = {std::max(p.x - reach, bmin_[0]), std::max(p.z - reach, bmin_[1])};
     float hi[2] = {std::min(p.x + reach, bmax_[0]), std::min(p.z + reach, bmax_[1])};
     if (lo[0] > hi[0] || lo[1] > hi[1]) return 0;
@@ -314,7 +343,7 @@ uint32_t NavMesh::Nearest(Vector3 p, float reach, Vector3& onMesh) const {
             onMesh = {cp[0], cp[1], cp[2]};
         }
     }
-    if (best && bestD > reach * reach + 1e-6f) return 0;
+    dist2 = bestD;
     return best;
 }
 

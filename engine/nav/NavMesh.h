@@ -95,6 +95,9 @@ public:
 private:
     NavMesh() = default;
     friend class NavMeshBuilder;
+    // The nearest polygon among those the box of half-size `reach` around p lists, and its
+    // squared distance on the plane; 0 when the box lists none.
+    uint32_t NearestInBox(Vector3 p, float reach, Vector3& onMesh, float& dist2) const;
     dtNavMesh* mesh_ = nullptr;
     dtNavMeshQuery* query_ = nullptr;
     uint64_t hash_ = 0;

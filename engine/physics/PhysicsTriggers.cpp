@@ -117,11 +117,23 @@ bool PhysicsWorld::Overlap(const ColliderEntry& a, const ColliderEntry& b) const
     return false;
 }
 
+namespace {
+// A behaviour on a trigger's object that hears its callbacks: colliders and bodies do not.
+Behaviour* Receiver(Component* comp) {
+    Behaviour* b = ComponentCast<Behaviour>(comp);
+    if (!b || ComponentCast<Collider>(b) || ComponentCast<Rigidbody>(b)) return nullptr;
+    return b;
+}
+}  // namespace
+
 void PhysicsWorld::Deliver(int kind, Collider* self, Collider* other) {
     GameObject* go = self->gameObject();
     if (!go) return;
     // The collider's object, then its ancestors up to the one that carries the Rigidbody.
-    std::vector<GameObject*> chain;
+    // Scratch shared by every call: it is read only before the first callback, which is where
+    // a nested delivery could start.
+    static thread_local std::vector<GameObject*> chain;
+    chain.clear();
     for (Transform* t = go->transform(); t; t = t->parent()) {
         chain.push_back(t->gameObject());
         if (t->gameObject()->GetComponent<Rigidbody>()) break;
@@ -130,6 +142,16 @@ void PhysicsWorld::Deliver(int kind, Collider* self, Collider* other) {
             break;
         }
     }
+    const uint8_t idleBit = kind == kEnter  ? Behaviour::kIdleTriggerEnter
+                            : kind == kStay ? Behaviour::kIdleTriggerStay
+                                            : Behaviour::kIdleTriggerExit;
+    // Most pairs touch objects none of whose behaviours take this callback (every step for
+    // Stay): nothing to call, so nothing to set up.
+    bool anyone = false;
+    for (GameObject* g : chain)
+        for (auto& comp : g->components())
+            if (Behaviour* b = Receiver(comp.get()); b && !(b->idle() & idleBit)) anyone = true;
+    if (!anyone) return;
     Ref<Collider> selfRef(self), otherRef(other);
     const char* what = kind == kEnter ? "OnTriggerEnter" : kind == kStay ? "OnTriggerStay" : "OnTriggerExit";
     std::vector<Ref<GameObject>> targets(chain.begin(), chain.end());
@@ -138,8 +160,7 @@ void PhysicsWorld::Deliver(int kind, Collider* self, Collider* other) {
         if (!g || !g->activeInHierarchy() || g->destroyRequested()) continue;
         std::vector<Ref<Behaviour>> receivers;
         for (auto& comp : g->components())
-            if (auto* b = dynamic_cast<Behaviour*>(comp.get()))
-                if (!dynamic_cast<Collider*>(b) && !dynamic_cast<Rigidbody*>(b)) receivers.emplace_back(b);
+            if (Behaviour* b = Receiver(comp.get()); b && !(b->idle() & idleBit)) receivers.emplace_back(b);
         for (Ref<Behaviour>& r : receivers) {
             Behaviour* b = r.get();
             Collider* o = otherRef.get();

@@ -17,8 +17,11 @@
 //   OnApplicationPause(bool) / OnApplicationQuit  reach every live behaviour
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
+#include <type_traits>
 #include <typeindex>
 #include <typeinfo>
 #include <vector>
@@ -65,6 +68,37 @@ private:
     GameObject* gameObject_ = nullptr;
 };
 
+// dynamic_cast<T*>(c) with its answer kept per dynamic type: the runtime's own cast walks
+// the class graph comparing type names, and component lookups run it for every component of
+// every object they visit. A complete object of one type has one layout, so the adjustment
+// from its Component part to its T part (or the cast failing) is the same for every object of
+// that type. The table is direct-mapped per thread; a clash only costs a fresh cast.
+template <class T>
+T* ComponentCast(Component* c) {
+    using U = std::remove_cv_t<T>;
+    if constexpr (std::is_base_of_v<U, Component>) {
+        return c;
+    } else {
+        if (!c) return nullptr;
+        struct Slot {
+            const std::type_info* type;
+            std::ptrdiff_t offset;  // kFails when the cast fails
+        };
+        constexpr std::ptrdiff_t kFails = PTRDIFF_MIN;
+        constexpr size_t kSlots = 64;
+        thread_local Slot slots[kSlots] = {};
+        const std::type_info* type = &typeid(*c);
+        Slot& s = slots[(reinterpret_cast<uintptr_t>(type) >> 4) % kSlots];
+        if (s.type != type) {
+            U* p = dynamic_cast<U*>(c);
+            s.type = type;
+            s.offset = p ? reinterpret_cast<char*>(p) - reinterpret_cast<char*>(c) : kFails;
+        }
+        if (s.offset == kFails) return nullptr;
+        return reinterpret_cast<U*>(reinterpret_cast<char*>(c) + s.offset);
+    }
+}
+
 class Behaviour : public Component {
 public:
     bool enabled() const { return enabled_; }
@@ -75,16 +109,19 @@ public:
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    virtual void FixedUpdate() {}
-    virtual void Update() {}
-    virtual void LateUpdate() {}
+    // The per-frame and per-step hooks below do nothing here but note that this type does not
+    // override them, so the loop stops calling them (most behaviours have no Update at all).
+    // An override therefore never calls these base versions.
+    virtual void FixedUpdate() { idle_ |= kIdleFixedUpdate; }
+    virtual void Update() { idle_ |= kIdleUpdate; }
+    virtual void LateUpdate() { idle_ |= kIdleLateUpdate; }
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
     virtual void OnApplicationPause(bool /*paused*/) {}
     virtual void OnApplicationQuit() {}
-    virtual void OnTriggerEnter(Collider* /*other*/) {}
-    virtual void OnTriggerStay(Collider* /*other*/) {}
-    virtual void OnTriggerExit(Collider* /*other*/) {}
+    virtual void OnTriggerEnter(Collider* /*other*/) { idle_ |= kIdleTriggerEnter; }
+    virtual void OnTriggerStay(Collider* /*other*/) { idle_ |= kIdleTriggerStay; }
+    virtual void OnTriggerExit(Collider* /*other*/) { idle_ |= kIdleTriggerExit; }
 
     // Runs the routine at once up to its first wait; it then resumes from the frame loop.
     // Routines stop when this behaviour's object is deactivated or destroyed.
@@ -101,6 +138,17 @@ public:
     bool started() const { return started_; }
     bool awoken() const { return awoken_; }
 
+    // Bits of idle(): hooks this behaviour's type is known not to override.
+    enum : uint8_t {
+        kIdleFixedUpdate = 1,
+        kIdleUpdate = 2,
+        kIdleLateUpdate = 4,
+        kIdleTriggerEnter = 8,
+        kIdleTriggerStay = 16,
+        kIdleTriggerExit = 32,
+    };
+    uint8_t idle() const { return idle_; }
+
 protected:
     Behaviour() = default;
 
@@ -111,6 +159,7 @@ private:
     bool awoken_ = false;
     bool started_ = false;
     bool enabledCalled_ = false;  // OnEnable ran and OnDisable has not yet
+    uint8_t idle_ = 0;
 };
 
 // Component types by name; prefabs create their components through it. Registration is

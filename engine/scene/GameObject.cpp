@@ -11,16 +11,20 @@ GameObject* GameObject::Create(const std::string& name) {
     return World::Get().CreateObject(name);
 }
 
-bool GameObject::activeInHierarchy() const {
-    for (const Transform* t = transform_; t; t = t->parent())
-        if (!t->gameObject()->activeSelf_) return false;
-    return alive_;
+bool GameObject::ComputeActiveInHierarchy() const {
+    bool active = alive_;
+    for (const Transform* t = transform_; t && active; t = t->parent())
+        if (!t->gameObject()->activeSelf_) active = false;
+    activeCached_ = active;
+    activeEpoch_ = hierarchyEpoch_;
+    return active;
 }
 
 void GameObject::SetActive(bool active) {
     if (activeSelf_ == active) return;
     bool before = activeInHierarchy();
     activeSelf_ = active;
+    HierarchyChanged();
     bool after = activeInHierarchy();
     if (before != after) World::Get().OnActiveChanged(this, after);
 }

@@ -22,7 +22,9 @@ public:
 
     Transform* transform() const { return transform_; }
     bool activeSelf() const { return activeSelf_; }
-    bool activeInHierarchy() const;
+    bool activeInHierarchy() const {
+        return activeEpoch_ == hierarchyEpoch_ ? activeCached_ : ComputeActiveInHierarchy();
+    }
     void SetActive(bool active);
     bool CompareTag(const std::string& t) const { return tag == t; }
     // Marked persistent: survives scene loads (set on the root).
@@ -39,14 +41,14 @@ public:
     template <class T>
     T* GetComponent() const {
         for (auto& c : components_)
-            if (auto* p = dynamic_cast<T*>(c.get())) return p;
+            if (auto* p = ComponentCast<T>(c.get())) return p;
         return nullptr;
     }
     template <class T>
     std::vector<T*> GetComponents() const {
         std::vector<T*> out;
         for (auto& c : components_)
-            if (auto* p = dynamic_cast<T*>(c.get())) out.push_back(p);
+            if (auto* p = ComponentCast<T>(c.get())) out.push_back(p);
         return out;
     }
     template <class T>
@@ -89,10 +91,18 @@ private:
     void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
         if (!includeInactive && !activeInHierarchy()) return;
         for (auto& c : components_)
-            if (auto* p = dynamic_cast<T*>(c.get())) out.push_back(p);
+            if (auto* p = ComponentCast<T>(c.get())) out.push_back(p);
         for (Transform* child : transform_->children())
             child->gameObject()->CollectInChildren<T>(out, includeInactive);
     }
+
+    bool ComputeActiveInHierarchy() const;
+    // Any change that can flip some object's activeInHierarchy (an active flag, a parent, a
+    // destruction) starts a new epoch; an answer cached in an older epoch is recomputed.
+    static void HierarchyChanged() { ++hierarchyEpoch_; }
+    static inline uint64_t hierarchyEpoch_ = 1;
+    mutable uint64_t activeEpoch_ = 0;
+    mutable bool activeCached_ = false;
 
     std::vector<std::unique_ptr<Component>> components_;
     Transform* transform_ = nullptr;

@@ -306,6 +306,7 @@ void World::DestroyTree(GameObject* root) {
         if (IsDead(handles[i])) continue;
         GameObject* g = tree[i];
         g->alive_ = false;
+        GameObject::HierarchyChanged();
         for (size_t k = 0; k < g->components().size(); ++k)
             if (auto* b = dynamic_cast<Behaviour*>(g->components()[k].get())) {
                 routines_->StopAll(b);
@@ -317,6 +318,7 @@ void World::DestroyTree(GameObject* root) {
         auto& sib = p->children_;
         sib.erase(std::remove(sib.begin(), sib.end(), root->transform()), sib.end());
         root->transform()->parent_ = nullptr;
+        GameObject::HierarchyChanged();
     }
     // Delete children before parents.
     for (size_t i = tree.size(); i-- > 0;) {
@@ -332,6 +334,7 @@ void World::DestroyTree(GameObject* root) {
         std::replace(order_.begin(), order_.end(), g, static_cast<GameObject*>(nullptr));
         g->transform()->children_.clear();
         g->transform()->parent_ = nullptr;
+        GameObject::HierarchyChanged();
         // Components go in reverse order of addition; the Transform goes last.
         while (!g->components_.empty()) g->components_.pop_back();
         objectsById_.erase(g->GetInstanceID());
@@ -443,7 +446,8 @@ void World::Frame(float unscaledDt) {
         Time::inFixedTimeStep = true;
         Time::deltaTime = Time::fixedDeltaTime;
         ForEachBehaviour([](Behaviour* b) {
-            if (b->started_ && b->isActiveAndEnabled()) Safe(b, "FixedUpdate", [&] { b->FixedUpdate(); });
+            if (b->started_ && !(b->idle_ & Behaviour::kIdleFixedUpdate) && b->isActiveAndEnabled())
+                Safe(b, "FixedUpdate", [&] { b->FixedUpdate(); });
         });
         RunSystems(Phase::Physics);
         Time::inFixedTimeStep = false;
@@ -464,7 +468,8 @@ void World::Frame(float unscaledDt) {
     }
 
     ForEachBehaviour([](Behaviour* b) {
-        if (b->started_ && b->isActiveAndEnabled()) Safe(b, "Update", [&] { b->Update(); });
+        if (b->started_ && !(b->idle_ & Behaviour::kIdleUpdate) && b->isActiveAndEnabled())
+            Safe(b, "Update", [&] { b->Update(); });
     });
 
     routines_->Tick(false);
@@ -486,7 +491,8 @@ void World::Frame(float unscaledDt) {
 
     RunSystems(Phase::Tween);
     ForEachBehaviour([](Behaviour* b) {
-        if (b->started_ && b->isActiveAndEnabled()) Safe(b, "LateUpdate", [&] { b->LateUpdate(); });
+        if (b->started_ && !(b->idle_ & Behaviour::kIdleLateUpdate) && b->isActiveAndEnabled())
+            Safe(b, "LateUpdate", [&] { b->LateUpdate(); });
     });
     RunSystems(Phase::LateUpdate);
     // Work handed over by worker threads (ad and analytics callbacks) lands before drawing.

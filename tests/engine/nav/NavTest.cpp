@@ -1,4 +1,8 @@
+#include <recastnavigation/DetourNavMesh.h>
+#include <recastnavigation/DetourNavMeshQuery.h>
+
 #include <cmath>
+#include <random>
 
 #include "engine/nav/NavMesh.h"
 #include "engine/nav/NavMeshAgent.h"
@@ -256,6 +260,70 @@ TEST_F(NavTest, AnAgentSaysWhyItCannotGoAndWarnsOncePerReason) {
     EXPECT_EQ(stranded->lastFailure(), NavFailure::Inactive);
     EXPECT_EQ(warnings.size(), 2u) << "asking while inactive is not worth a warning";
     Debug::RemoveListener(id);
+}
+
+// The nearest polygon over a level-wide reach, against every polygon of the mesh measured one
+// by one, on two floors: one cut into many polygons by pillars, a big block and a slanted wall;
+// and a cross of a straight strip and a diagonal one, whose polygons' bounds cover points that
+// lie nearer the straight strip.
+TEST(NavNearest, AWideReachFindsTheSamePolygonAsMeasuringEveryOne) {
+    struct Floor {
+        std::vector<NavMesh::Box> walkable, walls;
+        float spread;  // points are drawn in [-spread, spread]^2
+    };
+    std::vector<Floor> floors(2);
+    floors[0].walkable = {NavMesh::Box::Axis({0, -0.1f, 0}, {40, 0.2f, 40})};
+    for (int x = -16; x <= 16; x += 4)
+        for (int z = -16; z <= 16; z += 4)
+            if ((x + z) % 8 == 0)
+                floors[0].walls.push_back(NavMesh::Box::Axis({x + 0.3f * z / 16, 1, float(z)}, {1, 2, 1.5f}));
+    floors[0].walls.push_back(NavMesh::Box::Axis({9, 1, -9}, {7, 2, 7}));
+    floors[0].walls.push_back({{{-14, 6}, {-13, 5}, {-3, 15}, {-4, 16}}, 0, 2});
+    floors[0].spread = 25;
+    floors[1].walkable = {NavMesh::Box::Axis({0, -0.1f, 0}, {24, 0.2f, 2}),
+                          {{{-12, -13}, {-10, -13}, {12, 11}, {10, 11}}, -0.2f, 0}};
+    floors[1].spread = 12;
+    for (size_t f = 0; f < floors.size(); ++f) {
+        SCOPED_TRACE(f);
+        World::Reset();
+        auto mesh = NavMesh::Bake(floors[f].walkable, floors[f].walls, 0.5f);
+        ASSERT_NE(mesh, nullptr);
+        const dtNavMesh* dm = mesh->detourMesh();
+        const dtMeshTile* tile = dm->getTile(0);
+        dtPolyRef base = dm->getPolyRefBase(tile);
+        std::mt19937 rng(7);
+        std::uniform_real_distribution<float> u(-floors[f].spread, floors[f].spread);
+        int unique = 0;
+        for (int i = 0; i < 400; ++i) {
+            Vector3 p{u(rng), 0, u(rng)};
+            float q[3] = {p.x, mesh->floorY(), p.z};
+            float best = INFINITY, second = INFINITY;
+            dtPolyRef bestRef = 0;
+            for (int k = 0; k < tile->header->polyCount; ++k) {
+                float cp[3];
+                ASSERT_TRUE(
+                    dtStatusSucceed(mesh->query()->closestPointOnPoly(base | dtPolyRef(k), q, cp, nullptr)));
+                float d = (cp[0] - q[0]) * (cp[0] - q[0]) + (cp[2] - q[2]) * (cp[2] - q[2]);
+                if (d < best) {
+                    second = best;
+                    best = d;
+                    bestRef = base | dtPolyRef(k);
+                } else if (d < second) {
+                    second = d;
+                }
+            }
+            Vector3 on;
+            uint32_t ref = mesh->Nearest(p, 1e4f, on);
+            ASSERT_NE(ref, 0u) << p.x << "," << p.z;
+            float d = (on.x - p.x) * (on.x - p.x) + (on.z - p.z) * (on.z - p.z);
+            EXPECT_FLOAT_EQ(d, best) << p.x << "," << p.z;
+            if (second > best) {
+                ++unique;
+                EXPECT_EQ(ref, bestRef) << p.x << "," << p.z;
+            }
+        }
+        EXPECT_GT(unique, 200);
+    }
 }
 
 TEST(NavBake, AFloorWithNoRoomLeftFailsWithAReason) {

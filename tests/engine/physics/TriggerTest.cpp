@@ -130,6 +130,33 @@ TEST_F(TriggerTest, CallbacksReachAncestorsUpToTheRigidbody) {
     EXPECT_EQ(Take(), (Log{"part.Enter(wall)", "body.Enter(wall)"}));
 }
 
+// Takes Enter and Exit only; the Stays in between reach nobody on its object.
+class EdgeRecorder : public Behaviour {
+    NB_COMPONENT(EdgeRecorder)
+public:
+    void OnTriggerEnter(Collider* o) override { gLog.push_back("edge.Enter(" + o->gameObject()->name + ")"); }
+    void OnTriggerExit(Collider* o) override { gLog.push_back("edge.Exit(" + o->gameObject()->name + ")"); }
+};
+class Deaf : public Behaviour {
+    NB_COMPONENT(Deaf)
+};
+
+TEST_F(TriggerTest, ListenersOfSomeCallbacksOnlyStillHearThoseAndLateListenersHearTheRest) {
+    auto* zone = Box("zone", {0, 0, 0}, {2, 1, 2}, true);
+    zone->AddComponent<Deaf>();
+    zone->AddComponent<EdgeRecorder>();
+    auto* mover = Box("mover", {1.2f, 0, 0}, {1, 1, 1});
+    mover->AddComponent<Deaf>();
+    Steps(3);
+    EXPECT_EQ(Take(), (Log{"edge.Enter(mover)"}));
+    mover->AddComponent<TriggerRecorder>();  // joins while the pair already touches
+    Steps(1);
+    EXPECT_EQ(Take(), (Log{"mover.Stay(zone)"}));
+    mover->transform()->SetPosition({1.6f, 0, 0});
+    Steps(1);
+    EXPECT_EQ(Take(), (Log{"edge.Exit(mover)", "mover.Exit(zone)"}));
+}
+
 TEST_F(TriggerTest, IgnoredLayerPairsNeverTouch) {
     auto* a = Box("a", {0, 0, 0}, {1, 1, 1}, true, nbtest::TestLayers::Player);
     a->AddComponent<TriggerRecorder>();
