@@ -20,13 +20,6 @@ int gOverlay = 0;
 // debug console.
 constexpr int kToastOrder = 900;
 
-// Whether `go` is `root` or lies under it.
-bool Within(const GameObject* go, const GameObject* root) {
-    for (const Transform* t = go ? go->transform() : nullptr; t; t = t->parent())
-        if (t->gameObject() == root) return true;
-    return false;
-}
-
 // The controls a player may press now, in screen pixels: every element that takes clicks (the
 // engine's buttons and the game's own) or is a selectable control, active, interactable and not
 // covered by another screen at its centre; and a full-screen ad's close button.
@@ -39,7 +32,8 @@ std::vector<Rect> PressableRects() {
         if (!rt) return;
         Rect r = rt->GetWorldRect();
         if (r.width <= 0 || r.height <= 0) return;
-        if (!Within(EventSystem::RaycastTop(r.center()), b->gameObject())) return;
+        GameObject* top = EventSystem::RaycastTop(r.center());
+        if (!top || !top->transform()->IsChildOf(b->transform())) return;
         out.push_back(r);
     };
     for (IPointerClickHandler* h : FindObjectsOfType<IPointerClickHandler>())
