@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <deque>
 #include <functional>
 #include <unordered_map>
@@ -124,9 +125,49 @@ NavMesh::Box NavMesh::Box::Axis(Vector3 c, Vector3 s) {
     return b;
 }
 
+// Direct-mapped tables keyed by the exact bits of the inputs that decide the answer; a slot
+// holds the latest of the keys that map to it.
+struct NavMesh::Memo {
+    struct NearestSlot {
+        uint32_t x = 0, z = 0, reach = 0;
+        bool used = false;
+        bool wrote = false;  // Nearest wrote onMesh (it does on some misses too)
+        uint32_t ref = 0;
+        Vector3 on{};
+    };
+    struct PathSlot {
+        uint32_t fx = 0, fz = 0, tx = 0, tz = 0;
+        bool used = false;
+        bool found = false;
+        NavMeshPath path;
+    };
+    static constexpr size_t kNearest = 128, kPaths = 32;
+    NearestSlot nearest[kNearest];
+    PathSlot paths[kPaths];
+
+    static uint32_t Bits(float f) {
+        uint32_t u;
+        std::memcpy(&u, &f, sizeof u);
+        return u;
+    }
+    static size_t Mix(uint64_t h) {
+        h ^= h >> 29;
+        h *= 0xbf58476d1ce4e5b9ull;
+        h ^= h >> 32;
+        return static_cast<size_t>(h);
+    }
+};
+
+NavMesh::NavMesh() = default;
+
 NavMesh::~NavMesh() {
     dtFreeNavMeshQuery(query_);
     dtFreeNavMesh(mesh_);
+}
+
+NavMesh::Memo& NavMesh::memo() const {
+    if (!memo_) memo_ = std::make_unique<Memo>();
+    return *memo_;
 }
 
 int NavMesh::polygonCount() const {
@@ -207,6 +248,7 @@ std::shared_ptr<NavMesh> NavMesh::BuildFromScene(float agentRadius) {
                 ? "NavMesh.BuildFromScene: no walkable tags are defined (NavMesh::SetBakeDefinition)."
                 : "NavMesh.BuildFromScene: no active floor (colliders tagged " + tags + ").");
     }
+    if (st.active && st.active != mesh) st.active->memo_.reset();
     st.active = mesh;
     st.activeSource = mesh ? source : Ref<GameObject>();
     st.fromScene = mesh != nullptr;
@@ -222,6 +264,7 @@ std::shared_ptr<NavMesh> NavMesh::activeShared() {
 
 void NavMesh::SetActive(std::shared_ptr<NavMesh> mesh) {
     NavState& st = State();
+    if (st.active && st.active != mesh) st.active->memo_.reset();
     st.active = std::move(mesh);
     st.activeSource = nullptr;
     st.fromScene = false;
@@ -287,6 +330,24 @@ bool NavMesh::CalculatePath(Vector3 from, Vector3 to, NavMeshPath& path) {
 
 uint32_t NavMesh::Nearest(Vector3 p, float reach, Vector3& onMesh) const {
     if (!query_ || !(reach >= 0)) return 0;
+    Memo& m = memo();
+    const uint32_t kx = Memo::Bits(p.x), kz = Memo::Bits(p.z), kr = Memo::Bits(reach);
+    Memo::NearestSlot& slot =
+        m.nearest[Memo::Mix((uint64_t{kx} << 32 | kz) ^ (uint64_t{kr} * 0x9e3779b97f4a7c15ull)) %
+                  Memo::kNearest];
+    if (!slot.used || slot.x != kx || slot.z != kz || slot.reach != kr) {
+        slot.used = true;
+        slot.x = kx;
+        slot.z = kz;
+        slot.reach = kr;
+        slot.wrote = false;
+        slot.ref = NearestUncached(p, reach, slot.on, slot.wrote);
+    }
+    if (slot.wrote) onMesh = slot.on;
+    return slot.ref;
+}
+
+uint32_t NavMesh::NearestUncached(Vector3 p, float reach, Vector3& onMesh, bool& wrote) const {
     reach = std::max(reach, 0.01f);
     constexpr int kMax = 512;
     // Paths ask with a reach the size of the level, which visits every polygon. A small box
@@ -303,6 +364,7 @@ uint32_t NavMesh::Nearest(Vector3 p, float reach, Vector3& onMesh) const {
             uint32_t ref = NearestInBox(p, r, on, d2);
             if (ref && d2 < (0.9f * r) * (0.9f * r)) {
                 onMesh = on;
+                wrote = true;
                 return ref;
             }
         }
@@ -312,6 +374,7 @@ uint32_t NavMesh::Nearest(Vector3 p, float reach, Vector3& onMesh) const {
     uint32_t best = NearestInBox(p, reach, on, bestD);
     if (!best) return 0;
     onMesh = on;
+    wrote = true;
     if (bestD > reach * reach + 1e-6f) return 0;
     return best;
 }
@@ -380,6 +443,30 @@ bool NavMesh::FindPath(Vector3 from, Vector3 to, NavMeshPath& path) const {
     };
     if (!Finite(from) || !Finite(to)) return fail(NavFailure::InvalidInput);
     if (!query_) return fail(NavFailure::NoMesh);
+    Memo& m = memo();
+    const uint32_t fx = Memo::Bits(from.x), fz = Memo::Bits(from.z), tx = Memo::Bits(to.x),
+                   tz = Memo::Bits(to.z);
+    Memo::PathSlot& slot =
+        m.paths[Memo::Mix((uint64_t{fx} << 32 | fz) ^ ((uint64_t{tx} << 32 | tz) * 0x9e3779b97f4a7c15ull)) %
+                Memo::kPaths];
+    if (!slot.used || slot.fx != fx || slot.fz != fz || slot.tx != tx || slot.tz != tz) {
+        slot.used = true;
+        slot.fx = fx;
+        slot.fz = fz;
+        slot.tx = tx;
+        slot.tz = tz;
+        slot.found = FindPathUncached(from, to, slot.path);
+    }
+    path = slot.path;
+    return slot.found;
+}
+
+bool NavMesh::FindPathUncached(Vector3 from, Vector3 to, NavMeshPath& path) const {
+    path.ClearCorners();
+    auto fail = [&](NavFailure f) {
+        path.failure = f;
+        return false;
+    };
     Vector3 s, e;
     dtPolyRef startRef = Nearest(from, kStartReach, s);
     if (!startRef) return fail(NavFailure::StartOffMesh);

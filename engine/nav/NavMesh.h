@@ -93,8 +93,17 @@ public:
     NavMesh& operator=(const NavMesh&) = delete;
 
 private:
-    NavMesh() = default;
+    NavMesh();
     friend class NavMeshBuilder;
+    // Recent answers of Nearest and FindPath. Both depend only on the mesh, which never changes
+    // once built, and on the x and z of the points asked about (and Nearest's reach): agents
+    // ask again and again for the same destination, a standing agent for the same start, the
+    // bot for the same routes. Kept only while the mesh is active.
+    struct Memo;
+    mutable std::unique_ptr<Memo> memo_;
+    Memo& memo() const;
+    uint32_t NearestUncached(Vector3 p, float reach, Vector3& onMesh, bool& wrote) const;
+    bool FindPathUncached(Vector3 from, Vector3 to, NavMeshPath& path) const;
     // The nearest polygon among those the box of half-size `reach` around p lists, and its
     // squared distance on the plane; 0 when the box lists none.
     uint32_t NearestInBox(Vector3 p, float reach, Vector3& onMesh, float& dist2) const;

@@ -1,7 +1,9 @@
 #include <recastnavigation/DetourNavMesh.h>
 #include <recastnavigation/DetourNavMeshQuery.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <random>
 
 #include "engine/nav/NavMesh.h"
@@ -323,6 +325,91 @@ TEST(NavNearest, AWideReachFindsTheSamePolygonAsMeasuringEveryOne) {
             }
         }
         EXPECT_GT(unique, 200);
+    }
+}
+
+// Nearest and FindPath remember recent answers. Asked again, in a shuffled order and with
+// far more distinct questions than are remembered (so remembered slots are taken over), a
+// mesh must give what a twin mesh of the same floor gave when each question was new to it:
+// the polygon, the point (also the one a miss leaves behind), the corners and the failure.
+TEST(NavMemo, RepeatedAndCollidingQueriesGiveTheFirstAnswers) {
+    World::Reset();
+    std::vector<NavMesh::Box> walk = {NavMesh::Box::Axis({0, -0.1f, 0}, {30, 0.2f, 30})}, walls;
+    for (int x = -12; x <= 12; x += 4)
+        for (int z = -12; z <= 12; z += 4)
+            walls.push_back(NavMesh::Box::Axis({float(x), 1, float(z)}, {1.5f, 2, 1}));
+    auto warm = NavMesh::Bake(walk, walls, 0.5f);
+    NavMesh::ClearCache();
+    auto fresh = NavMesh::Bake(walk, walls, 0.5f);
+    ASSERT_TRUE(warm && fresh);
+    ASSERT_NE(warm.get(), fresh.get());
+
+    std::mt19937 rng(3);
+    // Points anywhere (some in pillars), and points up to 4 off the floor's edge, whose answers
+    // differ with the reach.
+    std::uniform_real_distribution<float> u(-18, 18), off(15, 19);
+    std::vector<Vector3> points;
+    for (int i = 0; i < 300; ++i) {
+        if (i % 2) {
+            points.push_back({u(rng), 0, u(rng)});
+        } else {
+            float along = u(rng), out = i % 4 ? off(rng) : -off(rng);
+            points.push_back(i % 3 ? Vector3{out, 0, along} : Vector3{along, 0, out});
+        }
+    }
+    struct Ask {
+        int kind;  // 0 Nearest, 1 FindPath
+        Vector3 a, b;
+        float reach;
+    };
+    std::vector<Ask> asks;
+    for (size_t i = 0; i < points.size(); ++i) {
+        for (float reach : {0.3f, 1.0f, 2.0f, 3.5f, 1e4f}) asks.push_back({0, points[i], {}, reach});
+        // Two ends from each start that differ in one coordinate only.
+        Vector3 end = points[(i * 7 + 3) % points.size()];
+        asks.push_back({1, points[i], end, 0});
+        asks.push_back({1, points[i], {end.x, 0, -end.z}, 0});
+    }
+    struct Answer {
+        uint32_t ref = 0;
+        Vector3 on{-999, -999, -999};
+        bool found = false;
+        NavMeshPath path;
+    };
+    auto ask = [](const NavMesh& m, const Ask& q) {
+        Answer r;
+        if (q.kind == 0)
+            r.ref = m.Nearest(q.a, q.reach, r.on);
+        else
+            r.found = m.FindPath(q.a, q.b, r.path);
+        return r;
+    };
+    std::vector<Answer> first;
+    for (const Ask& q : asks) first.push_back(ask(*fresh, q));
+    int misses = 0, found = 0;
+    for (const Answer& a : first) {
+        misses += a.ref == 0 && a.on.x != -999;  // a miss that still wrote the point
+        found += a.found;
+    }
+    EXPECT_GT(misses, 0);
+    EXPECT_GT(found, 100);
+
+    std::vector<size_t> order;
+    for (int round = 0; round < 3; ++round)
+        for (size_t i = 0; i < asks.size(); ++i) order.push_back(i);
+    std::shuffle(order.begin(), order.end(), rng);
+    for (size_t i : order) {
+        Answer got = ask(*warm, asks[i]);
+        const Answer& want = first[i];
+        SCOPED_TRACE(testing::Message() << "question " << i);
+        ASSERT_EQ(got.ref, want.ref);
+        ASSERT_EQ(std::memcmp(&got.on, &want.on, sizeof got.on), 0);
+        ASSERT_EQ(got.found, want.found);
+        ASSERT_EQ(got.path.status, want.path.status);
+        ASSERT_EQ(got.path.failure, want.path.failure);
+        ASSERT_EQ(got.path.corners.size(), want.path.corners.size());
+        for (size_t k = 0; k < got.path.corners.size(); ++k)
+            ASSERT_EQ(std::memcmp(&got.path.corners[k], &want.path.corners[k], sizeof(Vector3)), 0);
     }
 }
 
