@@ -41,6 +41,7 @@ void CrowdSystem::EnsureSystem() {
 }
 
 void CrowdSystem::Clear() {
+    for (NavMeshAgent* a : agents_) ResolveCorners(a);  // searched on the mesh they were asked on
     dtFreeCrowd(crowd_);
     crowd_ = nullptr;
     mesh_.reset();
@@ -75,6 +76,7 @@ NavMesh* CrowdSystem::EnsureMesh() {
 }
 
 void CrowdSystem::Rebuild(std::shared_ptr<NavMesh> mesh) {
+    for (NavMeshAgent* a : agents_) ResolveCorners(a);  // searched on the mesh they were asked on
     dtFreeCrowd(crowd_);
     crowd_ = nullptr;
     mesh_ = std::move(mesh);
@@ -139,7 +141,7 @@ bool CrowdSystem::Place(NavMeshAgent* a) {
         a->destinationRef_ = mesh_->Nearest(a->destination_, 1e4f, d);
         if (!a->destinationRef_) {
             a->hasPath_ = false;
-            a->corners_.clear();
+            a->ClearCorners();
         } else {
             a->destination_ = d;
             RefreshCorners(a);
@@ -176,16 +178,25 @@ void CrowdSystem::RefreshCorners(NavMeshAgent* a) {
         dtPolyRef polys[kMaxCorners];
         dtQueryFilter filter;
         int n = eag->corridor.findCorners(verts, flags, polys, kMaxCorners, mesh_->query(), &filter);
+        a->cornersPending_ = false;
         a->corners_.clear();
         a->corners_.push_back({ag->npos[0], ag->npos[1], ag->npos[2]});
         for (int i = 0; i < n; ++i) a->corners_.push_back({verts[i * 3], verts[i * 3 + 1], verts[i * 3 + 2]});
         return;
     }
+    a->cornersPending_ = true;
+    a->cornersFrom_ = here;
+    a->cornersTo_ = a->destination_;
+}
+
+void CrowdSystem::ResolveCorners(NavMeshAgent* a) {
+    if (!a->cornersPending_) return;
+    a->cornersPending_ = false;
     NavMeshPath path;
-    if (mesh_->FindPath(here, a->destination_, path))
+    if (mesh_ && mesh_->FindPath(a->cornersFrom_, a->cornersTo_, path))
         a->corners_ = std::move(path.corners);
     else
-        a->corners_ = {here, a->destination_};
+        a->corners_ = {a->cornersFrom_, a->cornersTo_};
 }
 
 void CrowdSystem::Update(float dt) {
@@ -232,7 +243,7 @@ void CrowdSystem::Update(float dt) {
             if (rem <= kArrive && !a->stopped_) {
                 a->hasPath_ = false;
                 a->arrived_ = false;
-                a->corners_.clear();
+                a->ClearCorners();
                 Halt(a);
             } else if (!a->arrived_ && a->stoppingDistance > 0 && rem <= a->stoppingDistance) {
                 a->arrived_ = true;

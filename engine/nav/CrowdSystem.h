@@ -28,7 +28,10 @@ public:
     bool Place(NavMeshAgent* a);  // (re)creates the crowd agent at the transform's position
     void RequestTarget(NavMeshAgent* a);
     void Halt(NavMeshAgent* a);  // drops the crowd's target and velocity
+    // Corners from the crowd's corridor now, or a path search from where the agent stands,
+    // run by ResolveCorners when the corners are first read.
     void RefreshCorners(NavMeshAgent* a);
+    void ResolveCorners(NavMeshAgent* a);
     void Clear();
 
 private:

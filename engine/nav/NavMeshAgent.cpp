@@ -56,7 +56,7 @@ void NavMeshAgent::SetIsStopped(bool stopped) {
 void NavMeshAgent::ResetPath() {
     hasPath_ = false;
     arrived_ = false;
-    corners_.clear();
+    ClearCorners();
     destinationRef_ = 0;
     CrowdSystem::Get().Halt(this);
 }
@@ -76,17 +76,31 @@ bool NavMeshAgent::Warp(Vector3 position) {
     return cs.Place(this) ? Succeeded() : Failed(NavFailure::OffMesh, call);
 }
 
+const std::vector<Vector3>& NavMeshAgent::corners() const {
+    if (cornersPending_) CrowdSystem::Get().ResolveCorners(const_cast<NavMeshAgent*>(this));
+    return corners_;
+}
+
+const std::vector<Vector3>& NavMeshAgent::pathCorners() const {
+    return corners();
+}
+
+Vector3 NavMeshAgent::steeringTarget() const {
+    const std::vector<Vector3>& c = corners();
+    return c.size() > 1 ? c[1] : destination_;
+}
+
 float NavMeshAgent::remainingDistance() const {
     if (!hasPath_) return 0;
+    const std::vector<Vector3>& c = corners();
     float d = 0;
-    for (size_t i = 1; i < corners_.size(); ++i)
-        d += Vector2::Distance({corners_[i - 1].x, corners_[i - 1].z}, {corners_[i].x, corners_[i].z});
+    for (size_t i = 1; i < c.size(); ++i) d += Vector2::Distance({c[i - 1].x, c[i - 1].z}, {c[i].x, c[i].z});
     return d;
 }
 
 NavMeshPath NavMeshAgent::path() const {
     NavMeshPath p;
-    p.corners = corners_;
+    p.corners = corners();
     p.status = hasPath_ ? NavMeshPathStatus::PathComplete : NavMeshPathStatus::PathInvalid;
     return p;
 }
@@ -110,7 +124,7 @@ void NavMeshAgent::OnDisable() {
     hasPath_ = false;
     arrived_ = false;
     targetRequested_ = false;
-    corners_.clear();
+    ClearCorners();
     velocity_ = {};
 }
 

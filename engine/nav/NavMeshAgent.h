@@ -52,9 +52,9 @@ public:
     // Along the path from the agent to its end; 0 without a path.
     float remainingDistance() const;
     // Straight-path corners from the agent's position to the end.
-    const std::vector<Vector3>& pathCorners() const { return corners_; }
+    const std::vector<Vector3>& pathCorners() const;
     NavMeshPath path() const;
-    Vector3 steeringTarget() const { return corners_.size() > 1 ? corners_[1] : destination_; }
+    Vector3 steeringTarget() const;
 
     void Fields(FieldVisitor& v) override;
     void OnEnable() override;
@@ -73,7 +73,17 @@ private:
     uint32_t destinationRef_ = 0;
     Vector3 destination_{};
     Vector3 velocity_{};
-    std::vector<Vector3> corners_;
+    // A path searched from where the agent stood is worked out when first read: an agent is
+    // often sent somewhere several times in one frame, and once the crowd steers it, the
+    // crowd's corridor gives the corners instead.
+    mutable std::vector<Vector3> corners_;
+    mutable bool cornersPending_ = false;
+    Vector3 cornersFrom_{}, cornersTo_{};  // the search still to run
+    const std::vector<Vector3>& corners() const;
+    void ClearCorners() {
+        corners_.clear();
+        cornersPending_ = false;
+    }
     uint64_t stamp_ = 0;  // transform stamp after the crowd last wrote it
     uint64_t paramsKey_ = 0;
 };

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <random>
 
 #include "engine/nav/NavMesh.h"
@@ -62,6 +63,44 @@ TEST_F(NavTest, AnAgentWalksAroundAWallUntilItsRemainingDistanceIsTheStoppingDis
     EXPECT_FLOAT_EQ(p.y, 0.0f);  // the transform's height is kept
     Steps(5);
     EXPECT_LT(a->velocity().magnitude(), 1e-3f);  // stopped at the stopping distance
+}
+
+// A new destination's corners are the path from where the agent stood when it was sent there,
+// whatever happens before they are read.
+TEST_F(NavTest, ADestinationsCornersAreThePathFromWhereTheAgentStoodWhenSent) {
+    const Vector3 start{-8, 0, -5}, goal{0, 0, 5}, other{8, 0, -8};
+    struct Case {
+        const char* name;
+        std::function<void(NavMeshAgent*)> then;
+        Vector3 end;  // of the expected path from start; NaN: no corners
+    };
+    const float none = NAN;
+    std::vector<Case> cases = {
+        {"read at once", [](NavMeshAgent*) {}, goal},
+        {"moved before read",
+         [](NavMeshAgent* a) {
+             a->transform()->SetPosition({5, 0, -3});
+         },
+         goal},
+        {"sent again", [&](NavMeshAgent* a) { ASSERT_TRUE(a->SetDestination(other)); }, other},
+        {"path reset", [](NavMeshAgent* a) { a->ResetPath(); }, {none, 0, 0}},
+        {"disabled", [](NavMeshAgent* a) { a->SetEnabled(false); }, {none, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        NavMeshAgent* a = Agent(start);
+        NavMeshPath want;
+        if (!std::isnan(c.end.x)) {
+            ASSERT_TRUE(NavMesh::CalculatePath(start, c.end, want));
+        }
+        ASSERT_TRUE(a->SetDestination(goal));
+        c.then(a);
+        ASSERT_EQ(a->pathCorners().size(), want.corners.size());
+        for (size_t i = 0; i < want.corners.size(); ++i)
+            EXPECT_EQ(Vector3::Distance(a->pathCorners()[i], want.corners[i]), 0.0f) << i;
+        EXPECT_FLOAT_EQ(a->remainingDistance(), a->hasPath() ? want.length() : 0.0f);
+        DestroyImmediate(a->gameObject());
+    }
 }
 
 TEST_F(NavTest, IsStoppedHaltsTheAgentAndKeepsItsPath) {
