@@ -4,6 +4,7 @@
 #include <DetourNavMeshQuery.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <deque>
@@ -144,6 +145,9 @@ struct NavMesh::Memo {
     static constexpr size_t kNearest = 128, kPaths = 32;
     NearestSlot nearest[kNearest];
     PathSlot paths[kPaths];
+    // Each polygon's bounds on the floor plane (x min, z min, x max, z max) over its own and
+    // its detail vertices: no point of the polygon lies outside them.
+    std::vector<std::array<float, 4>> bounds;
 
     static uint32_t Bits(float f) {
         uint32_t u;
@@ -166,7 +170,28 @@ NavMesh::~NavMesh() {
 }
 
 NavMesh::Memo& NavMesh::memo() const {
-    if (!memo_) memo_ = std::make_unique<Memo>();
+    if (memo_) return *memo_;
+    memo_ = std::make_unique<Memo>();
+    const dtMeshTile* t = mesh_ ? static_cast<const dtNavMesh*>(mesh_)->getTile(0) : nullptr;
+    if (t && t->header) {
+        memo_->bounds.resize(t->header->polyCount);
+        for (int i = 0; i < t->header->polyCount; ++i) {
+            const dtPoly& poly = t->polys[i];
+            std::array<float, 4> b{INFINITY, INFINITY, -INFINITY, -INFINITY};
+            auto grow = [&b](const float* v) {
+                b[0] = std::min(b[0], v[0]);
+                b[1] = std::min(b[1], v[2]);
+                b[2] = std::max(b[2], v[0]);
+                b[3] = std::max(b[3], v[2]);
+            };
+            for (int k = 0; k < poly.vertCount; ++k) grow(&t->verts[poly.verts[k] * 3]);
+            if (t->detailMeshes && i < t->header->detailMeshCount) {
+                const dtPolyDetail& pd = t->detailMeshes[i];
+                for (int k = 0; k < pd.vertCount; ++k) grow(&t->detailVerts[(pd.vertBase + k) * 3]);
+            }
+            memo_->bounds[i] = b;
+        }
+    }
     return *memo_;
 }
 
@@ -394,10 +419,42 @@ uint32_t NavMesh::NearestInBox(Vector3 p, float reach, Vector3& onMesh, float& d
     float q[3] = {p.x, floorY_, p.z};
     dtPolyRef best = 0;
     float bestD = INFINITY;
+    // A polygon whose bounds lie farther than some polygon's distance (and a millimetre, far
+    // above rounding) cannot be the nearest, so it is not measured. The polygon with the
+    // nearest bounds is measured first to set that distance; the rest are then taken in
+    // Detour's order, so of equally near polygons the first listed still wins.
+    const std::vector<std::array<float, 4>>& bounds = memo().bounds;
+    float low[kMax];
+    int first = -1;
     for (int i = 0; i < n; ++i) {
+        unsigned ip = mesh_->decodePolyIdPoly(polys[i]);
+        low[i] = 0;
+        if (ip < bounds.size()) {
+            const std::array<float, 4>& b = bounds[ip];
+            float bx = std::max({b[0] - q[0], 0.0f, q[0] - b[2]}),
+                  bz = std::max({b[1] - q[2], 0.0f, q[2] - b[3]});
+            low[i] = bx * bx + bz * bz;
+        }
+        if (first < 0 || low[i] < low[first]) first = i;
+    }
+    float firstCp[3];
+    float skipBeyond = INFINITY;
+    bool firstOk =
+        first >= 0 && dtStatusSucceed(query_->closestPointOnPoly(polys[first], q, firstCp, nullptr));
+    if (firstOk) {
+        float dx = firstCp[0] - q[0], dz = firstCp[2] - q[2];
+        float r = std::sqrt(dx * dx + dz * dz) + 1e-3f;
+        skipBeyond = r * r;
+    }
+    for (int i = 0; i < n; ++i) {
+        if (low[i] > skipBeyond) continue;
         float cp[3];
-        bool over = false;
-        if (dtStatusFailed(query_->closestPointOnPoly(polys[i], q, cp, &over))) continue;
+        if (i == first) {
+            if (!firstOk) continue;
+            std::memcpy(cp, firstCp, sizeof cp);
+        } else if (dtStatusFailed(query_->closestPointOnPoly(polys[i], q, cp, nullptr))) {
+            continue;
+        }
         float dx = cp[0] - q[0], dz = cp[2] - q[2];
         float d = dx * dx + dz * dz;
         if (d < bestD) {
