@@ -44,8 +44,9 @@ void BoxCollider::HeightRange(float& lo, float& hi) const {
     }
 }
 
-uint64_t BoxCollider::ShapeKey() const {
-    return planar::HashFloats({size.x, size.y, size.z}, Collider::ShapeKey());
+int BoxCollider::ShapeFields(float out[kMaxShapeFields]) const {
+    out[0] = size.x, out[1] = size.y, out[2] = size.z;
+    return 3;
 }
 
 void BoxCollider::Fields(FieldVisitor& v) {

@@ -10,11 +10,11 @@ class BoxCollider : public Collider {
 public:
     Vector3 size{1, 1, 1};  // local units, scaled by the object's scale
 
-    uint64_t ShapeKey() const override;
     void Fields(FieldVisitor& v) override;
 
 protected:
     void BuildShapes(std::vector<ColliderShape>& out) const override;
+    int ShapeFields(float out[kMaxShapeFields]) const override;
     void HeightRange(float& lo, float& hi) const override;
 
 private:

@@ -57,8 +57,9 @@ void CapsuleCollider::HeightRange(float& lo, float& hi) const {
     hi = std::max(a.y, b.y) + r;
 }
 
-uint64_t CapsuleCollider::ShapeKey() const {
-    return planar::HashFloats({radius, height, static_cast<float>(direction)}, Collider::ShapeKey());
+int CapsuleCollider::ShapeFields(float out[kMaxShapeFields]) const {
+    out[0] = radius, out[1] = height, out[2] = static_cast<float>(direction);
+    return 3;
 }
 
 void CapsuleCollider::Fields(FieldVisitor& v) {

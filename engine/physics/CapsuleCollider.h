@@ -13,11 +13,11 @@ public:
     float height = 2.0f;  // end to end, including the caps
     int direction = 1;
 
-    uint64_t ShapeKey() const override;
     void Fields(FieldVisitor& v) override;
 
 protected:
     void BuildShapes(std::vector<ColliderShape>& out) const override;
+    int ShapeFields(float out[kMaxShapeFields]) const override;
     void HeightRange(float& lo, float& hi) const override;
 
 private:

@@ -1,5 +1,7 @@
 #include "engine/physics/Collider.h"
 
+#include <cstring>
+
 #include "engine/assets/FieldVisitor.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/PlanarMath.h"
@@ -41,8 +43,29 @@ uint64_t Collider::ShapeKey() const {
     // The tilt is what is left of the rotation once the heading is taken out.
     Quaternion tilt = Quaternion::AngleAxis(-planar::YawDegrees(q), Vector3::up()) * q;
     if (tilt.w < 0) tilt = {-tilt.x, -tilt.y, -tilt.z, -tilt.w};
-    return planar::HashFloats({center.x, center.y, center.z, s.x, s.y, s.z, tilt.x, tilt.y, tilt.z, tilt.w,
-                               isTrigger ? 1.0f : 0.0f});
+    uint64_t h = planar::HashFloats({center.x, center.y, center.z, s.x, s.y, s.z, tilt.x, tilt.y, tilt.z,
+                                     tilt.w, isTrigger ? 1.0f : 0.0f});
+    float fields[kMaxShapeFields];
+    return planar::HashFloats(fields, static_cast<size_t>(ShapeFields(fields)), h);
+}
+
+Collider::ShapeInputs Collider::GetShapeInputs() const {
+    Transform* t = transform();
+    Vector3 s = t->lossyScale();
+    Quaternion q = t->rotation();
+    ShapeInputs in;
+    float* v = in.v;
+    *v++ = q.x, *v++ = q.y, *v++ = q.z, *v++ = q.w;
+    *v++ = s.x, *v++ = s.y, *v++ = s.z;
+    *v++ = center.x, *v++ = center.y, *v++ = center.z;
+    *v++ = isTrigger ? 1.0f : 0.0f;
+    in.v[15] = static_cast<float>(ShapeFields(v));
+    return in;
+}
+
+bool Collider::ShapeInputs::operator==(const ShapeInputs& o) const {
+    // Bit for bit: a NaN field or a sign flip of zero counts as a change, never as the same.
+    return std::memcmp(v, o.v, sizeof v) == 0;
 }
 
 void Collider::Fields(FieldVisitor& v) {

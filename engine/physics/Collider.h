@@ -37,7 +37,14 @@ public:
     // World-space footprint on the floor plane (what contacts and queries use).
     std::vector<ColliderShape> FootprintShapes() const;
     // A number that changes whenever the footprint's parameters change (fields, scale, tilt).
-    virtual uint64_t ShapeKey() const;
+    uint64_t ShapeKey() const;
+    // Everything ShapeKey reads, as raw floats: equal inputs give an equal key, so a caller that
+    // keeps the last inputs need not hash again while they stay the same.
+    struct ShapeInputs {
+        float v[16] = {};
+        bool operator==(const ShapeInputs& o) const;
+    };
+    ShapeInputs GetShapeInputs() const;
 
     void Fields(FieldVisitor& v) override;
     void OnEnable() override;
@@ -48,6 +55,9 @@ protected:
     // Shape in world space, from the object's current transform.
     virtual void BuildShapes(std::vector<ColliderShape>& out) const = 0;
     virtual void HeightRange(float& lo, float& hi) const = 0;
+    static constexpr int kMaxShapeFields = 4;
+    // The shape's own fields (size, radius, ...) that set its footprint; returns how many.
+    virtual int ShapeFields(float out[kMaxShapeFields]) const = 0;
 };
 
 }  // namespace nb

@@ -94,7 +94,7 @@ void PhysicsWorld::SyncForQuery() {
         auto it = colliders_.find(c);
         if (it == colliders_.end()) continue;
         PushPose(*it->second.body);
-        if (c->ShapeKey() != it->second.shapeKey) {
+        if (ShapeChanged(it->second)) {
             BuildFixtures(it->second);
             if (it->second.body->rb) SyncBodyType(*it->second.body);
         }

@@ -3,6 +3,7 @@
 #include <box2d/box2d.h>
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 #include "engine/physics/Collider.h"
@@ -13,8 +14,6 @@
 
 namespace nb {
 
-using physics_detail::ColliderOf;
-using physics_detail::MakeQuery;
 using physics_detail::ShapesOverlap;
 
 namespace {
@@ -24,14 +23,16 @@ enum Kind { kEnter, kStay, kExit };
 void PhysicsWorld::EndContacts(Collider* c) {
     // End its contacts now; whichever side is still active hears the Exit.
     std::vector<Pair> ended;
-    for (auto p = touching_.begin(); p != touching_.end();) {
-        if (p->second.a.get() == c || p->second.b.get() == c) {
-            ended.push_back(p->second);
-            p = touching_.erase(p);
-        } else {
-            ++p;
-        }
+    auto keep = touching_.begin();
+    for (auto p = touching_.begin(); p != touching_.end(); ++p) {
+        if (p->a.get() == c || p->b.get() == c)
+            ended.push_back(std::move(*p));
+        else if (keep != p)
+            *keep++ = std::move(*p);
+        else
+            ++keep;
     }
+    touching_.erase(keep, touching_.end());
     bool dying = c->gameObject() == nullptr || c->destroyRequested();
     for (Pair& p : ended) {
         Collider* other = p.a.get() == c ? p.b.get() : p.a.get();
@@ -43,15 +44,32 @@ void PhysicsWorld::EndContacts(Collider* c) {
 
 void PhysicsWorld::DeliverTriggerEvents() {
     // Trigger contacts of this step, delivered after it so no game code runs inside Box2D.
-    std::map<PairKey, Pair> now = FindTriggerPairs();
+    FindTriggerPairs();
     struct Event {
         int kind;
         Pair pair;
     };
+    // The pairs of this step in id order, each Enter or Stay, then the pairs that ended, Exit,
+    // in id order: both lists are sorted, so one merge sorts the events too.
     std::vector<Event> events;
-    for (auto& [k, p] : now) events.push_back({touching_.count(k) ? kStay : kEnter, p});
-    for (auto& [k, p] : touching_)
-        if (!now.count(k)) events.push_back({kExit, p});
+    std::vector<Pair> now;
+    std::vector<Pair> ended;
+    now.reserve(found_.size());
+    events.reserve(found_.size() + touching_.size());
+    size_t j = 0;
+    for (auto [ea, eb] : found_) {
+        const Pair key{ea->id, eb->id, {}, {}};
+        while (j < touching_.size() && touching_[j] < key) ended.push_back(std::move(touching_[j++]));
+        if (j < touching_.size() && !(key < touching_[j])) {
+            now.push_back(std::move(touching_[j++]));
+            events.push_back({kStay, now.back()});
+        } else {
+            now.push_back({ea->id, eb->id, ea->collider, eb->collider});
+            events.push_back({kEnter, now.back()});
+        }
+    }
+    for (; j < touching_.size(); ++j) ended.push_back(std::move(touching_[j]));
+    for (Pair& p : ended) events.push_back({kExit, std::move(p)});
     touching_ = std::move(now);
     for (Event& ev : events) {
         Collider* a = ev.pair.a.get();
@@ -65,47 +83,75 @@ void PhysicsWorld::DeliverTriggerEvents() {
     }
 }
 
-std::map<PhysicsWorld::PairKey, PhysicsWorld::Pair> PhysicsWorld::FindTriggerPairs() {
-    std::map<PairKey, Pair> out;
+namespace {
+// Boxes are widened by this much (world units) on every side: two shapes that count as
+// touching (see ShapesOverlap) always have boxes that meet, rounding included.
+constexpr float kSweepMargin = 0.01f;
+}  // namespace
+
+void PhysicsWorld::FindTriggerPairs() {
+    // Sweep and prune along x over every collider's box: each pair whose boxes meet is looked at
+    // once, and only if one side is a trigger. The level-sized floor is one long interval, not
+    // a tree every trigger has to descend.
+    found_.clear();
+    sweep_.clear();
+    bool anySensor = false;
     for (auto& entry : colliders_) {
-        // Plain references, not structured bindings: lambdas capture them on every compiler.
-        const Collider* c = entry.first;
-        const auto& ce = entry.second;
-        if (!ce.sensor) continue;
-        for (b2Fixture* f : ce.fixtures) {
-            auto q = MakeQuery([&](b2Fixture* g) {
-                Collider* o = ColliderOf(g);
-                if (o == c) return true;
-                uint64_t ia = c->GetInstanceID(), ib = o->GetInstanceID();
-                PairKey key{std::min(ia, ib), std::max(ia, ib)};
-                if (out.count(key)) return true;
-                GameObject* ga = c->gameObject();
-                GameObject* gb = o->gameObject();
-                if (ga == gb || Ignored(ga->layer, gb->layer)) return true;
-                // A character never touches itself: skip colliders of one rigid body, and a parent
-                // with its own children (a guard and the zone that hangs off it).
-                if (ga->transform()->IsChildOf(gb->transform()) ||
-                    gb->transform()->IsChildOf(ga->transform()))
-                    return true;
-                Rigidbody* ra = c->attachedRigidbody();
-                if (ra && ra == o->attachedRigidbody()) return true;
-                auto oit = colliders_.find(o);
-                if (oit == colliders_.end() || !Overlap(ce, oit->second)) return true;
-                Pair p;
-                if (ia < ib) {
-                    p.a = const_cast<Collider*>(c);
-                    p.b = o;
-                } else {
-                    p.a = o;
-                    p.b = const_cast<Collider*>(c);
-                }
-                out.emplace(key, std::move(p));
-                return true;
-            });
-            world_->QueryAABB(&q, f->GetAABB(0));
-        }
+        ColliderEntry& ce = entry.second;
+        if (ce.fixtures.empty()) continue;
+        b2AABB box = ce.fixtures[0]->GetAABB(0);
+        for (size_t i = 1; i < ce.fixtures.size(); ++i) box.Combine(ce.fixtures[i]->GetAABB(0));
+        sweep_.push_back({box.lowerBound.x - kSweepMargin, box.lowerBound.y - kSweepMargin,
+                          box.upperBound.x + kSweepMargin, box.upperBound.y + kSweepMargin, &ce, ce.sensor,
+                          false, nullptr});
+        anySensor = anySensor || ce.sensor;
     }
-    return out;
+    if (!anySensor) return;
+    std::sort(sweep_.begin(), sweep_.end(),
+              [](const SweepItem& a, const SweepItem& b) { return a.loX < b.loX; });
+    active_.clear();
+    for (size_t i = 0; i < sweep_.size(); ++i) {
+        SweepItem& it = sweep_[i];
+        size_t kept = 0;
+        for (size_t k : active_) {
+            SweepItem& o = sweep_[k];
+            if (o.hiX < it.loX) continue;  // ends before this and every later box starts
+            active_[kept++] = k;
+            if (!it.sensor && !o.sensor) continue;
+            if (o.hiY < it.loY || it.hiY < o.loY) continue;
+            if (!Touches(it, o)) continue;
+            if (it.entry->id < o.entry->id)
+                found_.emplace_back(it.entry, o.entry);
+            else
+                found_.emplace_back(o.entry, it.entry);
+        }
+        active_.resize(kept);
+        active_.push_back(i);
+    }
+    std::sort(found_.begin(), found_.end(), [](const auto& x, const auto& y) {
+        return x.first->id != y.first->id ? x.first->id < y.first->id : x.second->id < y.second->id;
+    });
+}
+
+bool PhysicsWorld::Touches(SweepItem& x, SweepItem& y) {
+    Collider* cx = x.entry->collider;
+    Collider* cy = y.entry->collider;
+    GameObject* gx = cx->gameObject();
+    GameObject* gy = cy->gameObject();
+    if (gx == gy || Ignored(gx->layer, gy->layer)) return false;
+    // A character never touches itself: skip colliders of one rigid body, and a parent with its
+    // own children (a guard and the zone that hangs off it).
+    if (gx->transform()->IsChildOf(gy->transform()) || gy->transform()->IsChildOf(gx->transform()))
+        return false;
+    for (SweepItem* s : {&x, &y})
+        if (!s->rbKnown) {
+            s->rb = s->entry->collider->attachedRigidbody();
+            s->rbKnown = true;
+        }
+    if (x.rb && x.rb == y.rb) return false;
+    // The trigger's shapes go first; two triggers touch when either order says so.
+    if (x.sensor && Overlap(*x.entry, *y.entry)) return true;
+    return y.sensor && Overlap(*y.entry, *x.entry);
 }
 
 bool PhysicsWorld::Overlap(const ColliderEntry& a, const ColliderEntry& b) const {
@@ -154,11 +200,32 @@ void PhysicsWorld::Deliver(int kind, Collider* self, Collider* other) {
     if (!anyone) return;
     Ref<Collider> selfRef(self), otherRef(other);
     const char* what = kind == kEnter ? "OnTriggerEnter" : kind == kStay ? "OnTriggerStay" : "OnTriggerExit";
-    std::vector<Ref<GameObject>> targets(chain.begin(), chain.end());
+    // Lists of this delivery, one set per nesting level (a callback can start another delivery),
+    // kept for their capacity.
+    struct Scratch {
+        std::vector<Ref<GameObject>> targets;
+        std::vector<Ref<Behaviour>> receivers;
+    };
+    static thread_local std::vector<std::unique_ptr<Scratch>> scratch;
+    static thread_local size_t depth = 0;
+    if (scratch.size() <= depth) scratch.push_back(std::make_unique<Scratch>());
+    Scratch& mine = *scratch[depth];
+    struct Nest {
+        Scratch& s;
+        explicit Nest(Scratch& x) : s(x) { ++depth; }
+        ~Nest() {
+            s.targets.clear();
+            s.receivers.clear();
+            --depth;
+        }
+    } nest(mine);
+    std::vector<Ref<GameObject>>& targets = mine.targets;
+    targets.assign(chain.begin(), chain.end());
     for (Ref<GameObject>& target : targets) {
         GameObject* g = target.get();
         if (!g || !g->activeInHierarchy() || g->destroyRequested()) continue;
-        std::vector<Ref<Behaviour>> receivers;
+        std::vector<Ref<Behaviour>>& receivers = mine.receivers;
+        receivers.clear();
         for (auto& comp : g->components())
             if (Behaviour* b = Receiver(comp.get()); b && !(b->idle() & idleBit)) receivers.emplace_back(b);
         for (Ref<Behaviour>& r : receivers) {

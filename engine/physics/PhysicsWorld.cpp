@@ -249,6 +249,7 @@ void PhysicsWorld::Register(Collider* c) {
     ColliderEntry& ce = colliders_[c];
     ce.collider = c;
     ce.ref = c;
+    ce.id = c->GetInstanceID();
     ce.body = e;
     e->colliders.push_back(&ce);
     BuildFixtures(ce);
@@ -260,6 +261,7 @@ void PhysicsWorld::BuildFixtures(ColliderEntry& ce) {
     DestroyFixtures(ce);
     Collider* c = ce.collider;
     ce.shapeKey = c->ShapeKey();
+    ce.shapeInputs = c->GetShapeInputs();
     ce.layer = c->gameObject()->layer;
     ce.sensor = c->isTrigger;
     const b2Transform& xf = ce.body->body->GetTransform();
@@ -333,12 +335,20 @@ void PhysicsWorld::SyncShapes() {
         }
         // Shape fields (size, isTrigger) can change without the transform moving, so the key is always
         // checked.
-        if (ce.collider->ShapeKey() != ce.shapeKey) {
+        if (ShapeChanged(ce)) {
             BuildFixtures(ce);
             if (ce.body->rb) SyncBodyType(*ce.body);
         }
         ce.poseStamp = stamp;
     }
+}
+
+bool PhysicsWorld::ShapeChanged(ColliderEntry& ce) {
+    Collider::ShapeInputs in = ce.collider->GetShapeInputs();
+    if (in == ce.shapeInputs) return false;
+    if (ce.collider->ShapeKey() != ce.shapeKey) return true;
+    ce.shapeInputs = in;  // moved within the key's rounding
+    return false;
 }
 
 void PhysicsWorld::SyncPoses() {

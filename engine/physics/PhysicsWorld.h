@@ -5,7 +5,6 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -13,6 +12,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/physics/Collider.h"
 #include "engine/physics/RaycastHit.h"
 #include "engine/scene/GameObject.h"
 
@@ -65,8 +65,10 @@ private:
         Ref<Collider> ref;
         BodyEntry* body = nullptr;
         std::vector<b2Fixture*> fixtures;
+        uint64_t id = 0;  // the collider's instance id: orders its trigger pairs
         uint64_t shapeKey = 0;
-        uint64_t poseStamp = 0;  // transform stamp the fixtures were built at
+        Collider::ShapeInputs shapeInputs;  // what shapeKey was last found from
+        uint64_t poseStamp = 0;             // transform stamp the fixtures were built at
         int layer = 0;
         bool sensor = false;
     };
@@ -79,9 +81,20 @@ private:
         uint64_t stamp = ~0ull;  // transform stamp last pushed to or written from Box2D
         float angle = 0;         // Box2D angle the fixtures are expressed against
     };
-    using PairKey = std::pair<uint64_t, uint64_t>;
+    // A trigger pair: the colliders' instance ids, lower first, and the two colliders in that order.
     struct Pair {
+        uint64_t ia = 0, ib = 0;
         Ref<Collider> a, b;
+        bool operator<(const Pair& o) const { return ia != o.ia ? ia < o.ia : ib < o.ib; }
+    };
+    // One collider in a step's pair search: its fixtures' box on the plane and what the pair
+    // rules read of it, fetched once per step rather than once per neighbour.
+    struct SweepItem {
+        float loX, loY, hiX, hiY;
+        ColliderEntry* entry;
+        bool sensor;
+        bool rbKnown;  // rb is read on first need
+        Rigidbody* rb;
     };
 
     BodyEntry* EnsureBody(GameObject* go);
@@ -91,11 +104,14 @@ private:
     void SyncBodyType(BodyEntry& e);
     void PushPose(BodyEntry& e);
     void SyncShapes();
+    // Whether the collider's ShapeKey differs from the one its fixtures were built with.
+    bool ShapeChanged(ColliderEntry& ce);
     void SyncPoses();
     void SyncForQuery();
     void WriteBack();
-    // Trigger pairs (PhysicsTriggers.cpp).
-    std::map<PairKey, Pair> FindTriggerPairs();
+    // Trigger pairs (PhysicsTriggers.cpp). Fills found_ with this step's pairs, in id order.
+    void FindTriggerPairs();
+    bool Touches(SweepItem& a, SweepItem& b);
     void DeliverTriggerEvents();    // Enter/Stay/Exit of this step, after Box2D has finished
     void EndContacts(Collider* c);  // a collider leaves: Exit to whoever is still there
     void Deliver(int kind, Collider* self, Collider* other);
@@ -114,7 +130,11 @@ private:
     std::unique_ptr<class ContactFilterImpl> filter_;
     std::unordered_map<const Collider*, ColliderEntry> colliders_;
     std::unordered_map<uint64_t, BodyEntry> bodies_;  // by GameObject instance id
-    std::map<PairKey, Pair> touching_;
+    std::vector<Pair> touching_;                      // pairs of the last step, in id order
+    // Scratch of the pair search, kept between steps for its capacity.
+    std::vector<SweepItem> sweep_;
+    std::vector<size_t> active_;
+    std::vector<std::pair<ColliderEntry*, ColliderEntry*>> found_;
     uint32_t ignore_[32] = {};
     uint32_t floorLayers_ = 0;  // see Physics::SetFloors
     std::vector<std::string> floorTags_;

@@ -28,8 +28,9 @@ void SphereCollider::HeightRange(float& lo, float& hi) const {
     hi = y + r;
 }
 
-uint64_t SphereCollider::ShapeKey() const {
-    return planar::HashFloats({radius}, Collider::ShapeKey());
+int SphereCollider::ShapeFields(float out[kMaxShapeFields]) const {
+    out[0] = radius;
+    return 1;
 }
 
 void SphereCollider::Fields(FieldVisitor& v) {

@@ -11,11 +11,11 @@ public:
     float radius = 0.5f;
 
     float worldRadius() const;
-    uint64_t ShapeKey() const override;
     void Fields(FieldVisitor& v) override;
 
 protected:
     void BuildShapes(std::vector<ColliderShape>& out) const override;
+    int ShapeFields(float out[kMaxShapeFields]) const override;
     void HeightRange(float& lo, float& hi) const override;
 };
 

@@ -1,6 +1,8 @@
 #include <cmath>
+#include <functional>
 
 #include "PhysicsTestUtil.h"
+#include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/Physics.h"
 
 using namespace nb;
@@ -155,3 +157,89 @@ TEST_F(QueryTest, ScaleAndRotationShapeTheFootprint) {
 }
 
 }  // namespace
+
+namespace {
+// A collider set up at `at`, a change to it that leaves its object where it is, and a probe
+// (relative to `at`) its footprint only reaches after the change.
+struct Reshape {
+    const char* what;
+    std::function<Collider*(GameObject*)> make;
+    std::function<void(Collider*)> change;
+    Vector3 probe;
+};
+}  // namespace
+
+TEST_F(QueryTest, EveryShapeInputChangedAloneReshapesTheFootprintAtTheNextStep) {
+    auto box = [](Vector3 size) {
+        return [size](GameObject* go) {
+            auto* b = go->AddComponent<BoxCollider>();
+            b->size = size;
+            return static_cast<Collider*>(b);
+        };
+    };
+    auto capsule = [](int direction) {
+        return [direction](GameObject* go) {
+            auto* c = go->AddComponent<CapsuleCollider>();
+            c->radius = 0.5f;
+            c->height = 1.0f;
+            c->direction = direction;
+            return static_cast<Collider*>(c);
+        };
+    };
+    const Reshape cases[] = {
+        {"box size",
+         box({1, 1, 1}),
+         [](Collider* c) {
+             static_cast<BoxCollider*>(c)->size = {4, 1, 1};
+         },
+         {1.8f, 0, 0}},
+        {"sphere radius",
+         [](GameObject* go) { return static_cast<Collider*>(go->AddComponent<SphereCollider>()); },
+         [](Collider* c) { static_cast<SphereCollider*>(c)->radius = 2; },
+         {1.5f, 0, 0}},
+        {"capsule height",
+         capsule(0),
+         [](Collider* c) { static_cast<CapsuleCollider*>(c)->height = 5; },
+         {2.2f, 0, 0}},
+        {"capsule direction",
+         capsule(1),
+         [](Collider* c) {
+             auto* k = static_cast<CapsuleCollider*>(c);
+             k->height = 4;
+             k->direction = 0;
+         },
+         {1.7f, 0, 0}},
+        {"centre",
+         box({1, 1, 1}),
+         [](Collider* c) {
+             c->center = {3, 0, 0};
+         },
+         {3, 0, 0}},
+        {"parent's scale",
+         box({1, 1, 1}),
+         [](Collider* c) {
+             c->transform()->parent()->SetLocalScale({4, 1, 1});
+         },
+         {1.8f, 0, 0}},
+        {"tilt",
+         box({1, 4, 1}),
+         [](Collider* c) {
+             c->transform()->SetLocalEulerAngles({90, 0, 0});
+         },
+         {0, 0, 1.8f}},
+    };
+    int i = 0;
+    for (const Reshape& r : cases) {
+        Vector3 at{0, 0, 20.0f + 10.0f * static_cast<float>(i++)};
+        auto* parent = GameObject::Create("parent");
+        parent->transform()->SetPosition(at);
+        auto* go = GameObject::Create(r.what);
+        go->transform()->SetParent(parent->transform(), false);
+        Collider* c = r.make(go);
+        Steps(2);
+        ASSERT_TRUE(Physics::OverlapSphere(at + r.probe, 0.05f).empty()) << r.what << ": reached before";
+        r.change(c);
+        Steps(1);
+        EXPECT_EQ(Physics::OverlapSphere(at + r.probe, 0.05f).size(), 1u) << r.what;
+    }
+}

@@ -1,3 +1,7 @@
+#include <algorithm>
+#include <cmath>
+#include <random>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -181,3 +185,126 @@ TEST_F(TriggerTest, TurningAColliderIntoATriggerTakesEffectAtTheNextStep) {
 }
 
 }  // namespace
+
+namespace {
+struct Heard {
+    uint64_t self, other;
+    char kind;  // 'E'nter, 'S'tay, 'X' exit
+    bool operator==(const Heard&) const = default;
+};
+std::vector<Heard> gHeard;
+
+// Logs every callback by the colliders' instance ids.
+class IdRecorder : public Behaviour {
+    NB_COMPONENT(IdRecorder)
+public:
+    void Note(char kind, Collider* o) {
+        gHeard.push_back({GetComponent<Collider>()->GetInstanceID(), o->GetInstanceID(), kind});
+    }
+    void OnTriggerEnter(Collider* o) override { Note('E', o); }
+    void OnTriggerStay(Collider* o) override { Note('S', o); }
+    void OnTriggerExit(Collider* o) override { Note('X', o); }
+};
+[[maybe_unused]] const bool kIdRecorderRegistered = nb::ComponentRegistry::Add<IdRecorder>();
+
+// A footprint on the floor plane: a circle (r > 0) or an axis-aligned rectangle.
+struct Print {
+    float x, z, r, hx, hz;
+    bool trigger;
+};
+// Signed clearance between two footprints (negative: they overlap).
+float Clearance(const Print& a, const Print& b) {
+    auto rectPoint = [](const Print& rc, float x, float z) {
+        float dx = std::max(std::fabs(x - rc.x) - rc.hx, 0.0f),
+              dz = std::max(std::fabs(z - rc.z) - rc.hz, 0.0f);
+        return std::sqrt(dx * dx + dz * dz);
+    };
+    if (a.r > 0 && b.r > 0) return std::hypot(a.x - b.x, a.z - b.z) - a.r - b.r;
+    if (a.r > 0) return rectPoint(b, a.x, a.z) - a.r;
+    if (b.r > 0) return rectPoint(a, b.x, b.z) - b.r;
+    return std::max(std::fabs(a.x - b.x) - a.hx - b.hx, std::fabs(a.z - b.z) - a.hz - b.hz);
+}
+}  // namespace
+
+// Dozens of triggers and solids of every size, a floor under all of them and a zone over half,
+// moved at random: every step hears exactly the pairs whose footprints overlap (at least one
+// side a trigger), Enter or Stay in the order of the colliders' ids, then the Exits in that
+// order.
+TEST_F(TriggerTest, EveryOverlappingPairIsHeardEachStepInIdOrder) {
+    std::mt19937 rng(7);
+    auto uni = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
+    std::vector<GameObject*> objs;
+    std::vector<Print> prints;
+    std::vector<uint64_t> ids;
+    auto add = [&](Print p) {
+        GameObject* go = GameObject::Create("o" + std::to_string(objs.size()));
+        go->transform()->SetPosition({p.x, 0, p.z});
+        Collider* c;
+        if (p.r > 0) {
+            auto* s = go->AddComponent<SphereCollider>();
+            s->radius = p.r;
+            c = s;
+        } else {
+            auto* b = go->AddComponent<BoxCollider>();
+            b->size = {p.hx * 2, 1, p.hz * 2};
+            c = b;
+        }
+        c->isTrigger = p.trigger;
+        go->AddComponent<IdRecorder>();
+        objs.push_back(go);
+        prints.push_back(p);
+        ids.push_back(c->GetInstanceID());
+    };
+    add({0, 0, 0, 40, 40, false});  // the floor
+    add({-5, 0, 0, 6, 12, true});   // a zone over the left half
+    // Positions are drawn again until no pair sits within rounding of touching.
+    auto place = [&](size_t i) {
+        for (;;) {
+            prints[i].x = uni(-12, 12);
+            prints[i].z = uni(-12, 12);
+            bool clear = true;
+            for (size_t j = 0; j < prints.size(); ++j)
+                if (j != i && std::fabs(Clearance(prints[i], prints[j])) < 1e-2f) clear = false;
+            if (clear) return;
+        }
+    };
+    for (int i = 0; i < 40; ++i) {
+        bool circle = i % 3 != 0;
+        float big = i % 7 == 0 ? 4.0f : 1.0f;
+        add({0, 0, circle ? uni(0.1f, 0.8f) * big : 0, uni(0.1f, 1.0f) * big, uni(0.1f, 1.0f) * big,
+             i % 4 != 3});
+        place(prints.size() - 1);
+        objs.back()->transform()->SetPosition({prints.back().x, 0, prints.back().z});
+    }
+    std::set<std::pair<uint64_t, uint64_t>> before;
+    for (int step = 0; step < 30; ++step) {
+        for (size_t i = 2; i < objs.size(); ++i)
+            if ((i + step) % 3 == 0) {
+                place(i);
+                objs[i]->transform()->SetPosition({prints[i].x, 0, prints[i].z});
+            }
+        std::set<std::pair<uint64_t, uint64_t>> now;
+        for (size_t i = 0; i < prints.size(); ++i)
+            for (size_t j = i + 1; j < prints.size(); ++j)
+                if ((prints[i].trigger || prints[j].trigger) && Clearance(prints[i], prints[j]) < 0)
+                    now.insert(std::minmax(ids[i], ids[j]));
+        std::vector<Heard> want;
+        for (auto [a, b] : now) {
+            char k = before.count({a, b}) ? 'S' : 'E';
+            want.push_back({a, b, k});
+            want.push_back({b, a, k});
+        }
+        for (auto [a, b] : before)
+            if (!now.count({a, b})) {
+                want.push_back({a, b, 'X'});
+                want.push_back({b, a, 'X'});
+            }
+        gHeard.clear();
+        Steps(1);
+        ASSERT_EQ(gHeard.size(), want.size()) << "step " << step;
+        for (size_t k = 0; k < want.size(); ++k)
+            ASSERT_EQ(gHeard[k], want[k]) << "step " << step << " event " << k << ": " << gHeard[k].self
+                                          << "." << gHeard[k].kind << "(" << gHeard[k].other << ")";
+        before = now;
+    }
+}
