@@ -278,7 +278,7 @@ Json WriteNode(const GameObject* go, TreeContext& ctx) {
     Json n = Json::object();
     n["name"] = go->name;
     n["id"] = ctx.localIds[go];
-    n["tag"] = go->tag;
+    n["tag"] = go->tag.str();
     n["layer"] = go->layer;
     n["active"] = go->activeSelf();
     Json comps = Json::array();

@@ -160,6 +160,10 @@ private:
     bool started_ = false;
     bool enabledCalled_ = false;  // OnEnable ran and OnDisable has not yet
     uint8_t idle_ = 0;
+    // This behaviour's index in each of the world's behaviour lists (World::BehaviourList),
+    // kNoSlot when it is not in that list; lets a destruction clear its entries without a search.
+    static constexpr uint32_t kNoSlot = UINT32_MAX;
+    uint32_t slot_[5] = {kNoSlot, kNoSlot, kNoSlot, kNoSlot, kNoSlot};
 };
 
 // Component types by name; prefabs create their components through it. Registration is

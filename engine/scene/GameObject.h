@@ -2,6 +2,7 @@
 // Game objects are owned by the World; game code keeps Ref<GameObject>.
 #pragma once
 
+#include <iosfwd>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,13 +12,46 @@
 
 namespace nb {
 
+class GameObject;
+
+// An object's tag; reads as the string it holds. Assigning one keeps the scene's index of
+// tagged objects current, so the finds by tag visit only the objects that carry the tag.
+class Tag {
+public:
+    static constexpr const char* kUntagged = "Untagged";
+
+    Tag(const Tag&) = delete;
+    Tag& operator=(const Tag& other) { return *this = other.value_; }
+    Tag& operator=(const std::string& value);
+    Tag& operator=(const char* value) { return *this = std::string(value); }
+    operator const std::string&() const { return value_; }
+    const std::string& str() const { return value_; }
+    friend bool operator==(const Tag& a, const Tag& b) { return a.value_ == b.value_; }
+    friend bool operator==(const Tag& a, const std::string& b) { return a.value_ == b; }
+    friend bool operator==(const Tag& a, const char* b) { return a.value_ == b; }
+    friend std::ostream& operator<<(std::ostream& os, const Tag& t);
+
+    // Live objects carrying `tag` (not kUntagged, which is not indexed), in creation order.
+    static const std::vector<GameObject*>* Tagged(const std::string& tag);
+
+private:
+    friend class GameObject;
+    explicit Tag(GameObject* owner) : owner_(owner) {}
+    ~Tag();
+    void Index();
+    void Unindex();
+
+    GameObject* owner_;
+    std::string value_ = kUntagged;
+};
+
 class GameObject final : public Object {
 public:
     // Creates an active object at the root of the current scene.
     static GameObject* Create(const std::string& name = "GameObject");
     ~GameObject() override;
 
-    std::string tag = "Untagged";
+    Tag tag{this};
     int layer = 0;
 
     Transform* transform() const { return transform_; }
@@ -110,6 +144,7 @@ private:
     bool persistent_ = false;
     bool alive_ = true;      // false once destruction has begun
     uint64_t sequence_ = 0;  // creation order
+    size_t orderSlot_ = 0;   // index in World::objects()
 };
 
 template <class T>

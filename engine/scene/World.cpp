@@ -39,9 +39,10 @@ void World::Reset() {
     w.routines_->Clear();
     w.invokes_.clear();
     w.destroyQueue_.clear();
-    w.pendingStart_.clear();
-    w.behaviours_.clear();
+    for (auto& list : w.lists_) list.clear();
+    std::fill(std::begin(w.listNulls_), std::end(w.listNulls_), 0);
     w.order_.clear();
+    w.orderNulls_ = 0;
     w.objectsById_.clear();
     w.pendingScene_.clear();
     w.sceneName_.clear();
@@ -124,6 +125,7 @@ GameObject* World::CreateObject(const std::string& name) {
     raw->name = name;
     raw->sequence_ = nextSequence_++;
     objectsById_[raw->GetInstanceID()] = std::move(go);
+    raw->orderSlot_ = order_.size();
     order_.push_back(raw);
     raw->transform_ = raw->AddComponent<Transform>();
     return raw;
@@ -154,8 +156,7 @@ void World::EndBatch() {
 void World::OnComponentAdded(Component* c) {
     auto* b = dynamic_cast<Behaviour*>(c);
     if (!b) return;
-    behaviours_.push_back(b);
-    pendingStart_.push_back(b);
+    for (int l = 0; l < kLists; ++l) List(static_cast<BehaviourList>(l), b);
     if (batchDepth_ > 0) {
         batchWake_.push_back(c);
         return;
@@ -265,9 +266,7 @@ void World::DestroyComponentNow(Component* c) {
             Safe(b, "OnDisable", [&] { b->OnDisable(); });
         }
         if (b->awoken_) Safe(b, "OnDestroy", [&] { b->OnDestroy(); });
-        std::replace(behaviours_.begin(), behaviours_.end(), b, static_cast<Behaviour*>(nullptr));
-        std::replace(pendingStart_.begin(), pendingStart_.end(), b, static_cast<Behaviour*>(nullptr));
-        needsCompact_ = true;
+        UnlistAll(b);
     }
     batchWake_.erase(std::remove(batchWake_.begin(), batchWake_.end(), c), batchWake_.end());
     auto& comps = go->components_;
@@ -325,13 +324,15 @@ void World::DestroyTree(GameObject* root) {
         if (IsDead(handles[i])) continue;
         GameObject* g = tree[i];
         for (auto& c : g->components())
-            if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
-                std::replace(behaviours_.begin(), behaviours_.end(), b, static_cast<Behaviour*>(nullptr));
-                std::replace(pendingStart_.begin(), pendingStart_.end(), b, static_cast<Behaviour*>(nullptr));
-            }
-        for (auto& c : g->components())
-            batchWake_.erase(std::remove(batchWake_.begin(), batchWake_.end(), c.get()), batchWake_.end());
-        std::replace(order_.begin(), order_.end(), g, static_cast<GameObject*>(nullptr));
+            if (auto* b = ComponentCast<Behaviour>(c.get())) UnlistAll(b);
+        if (!batchWake_.empty())
+            for (auto& c : g->components())
+                batchWake_.erase(std::remove(batchWake_.begin(), batchWake_.end(), c.get()),
+                                 batchWake_.end());
+        if (g->orderSlot_ < order_.size() && order_[g->orderSlot_] == g) {
+            order_[g->orderSlot_] = nullptr;
+            ++orderNulls_;
+        }
         g->transform()->children_.clear();
         g->transform()->parent_ = nullptr;
         GameObject::HierarchyChanged();
@@ -339,7 +340,6 @@ void World::DestroyTree(GameObject* root) {
         while (!g->components_.empty()) g->components_.pop_back();
         objectsById_.erase(g->GetInstanceID());
     }
-    needsCompact_ = true;
 }
 
 void World::FlushDestroys() {
@@ -394,11 +394,59 @@ void World::SendApplicationQuit() {
 
 template <class F>
 void World::ForEachBehaviour(F&& f) {
-    size_t n = behaviours_.size();
-    for (size_t i = 0; i < n; ++i) {
-        Behaviour* b = behaviours_[i];
+    const std::vector<Behaviour*>& all = lists_[kAllBehaviours];
+    size_t n = all.size();
+    for (size_t i = 0; i < n && i < all.size(); ++i) {
+        Behaviour* b = all[i];
         if (b) f(b);
     }
+}
+
+void World::List(BehaviourList l, Behaviour* b) {
+    static_assert(sizeof(Behaviour::slot_) / sizeof(Behaviour::slot_[0]) == kLists);
+    b->slot_[l] = static_cast<uint32_t>(lists_[l].size());
+    lists_[l].push_back(b);
+}
+
+void World::Unlist(BehaviourList l, Behaviour* b) {
+    uint32_t& slot = b->slot_[l];
+    if (slot == Behaviour::kNoSlot) return;
+    lists_[l][slot] = nullptr;
+    slot = Behaviour::kNoSlot;
+    ++listNulls_[l];
+}
+
+void World::UnlistAll(Behaviour* b) {
+    for (int l = 0; l < kLists; ++l) Unlist(static_cast<BehaviourList>(l), b);
+}
+
+// Calls a frame hook on the listed behaviours that have started and are active and enabled,
+// in registration order. Behaviours listed while it runs wait for the next pass.
+template <World::BehaviourList L, uint8_t IdleBit, class F>
+void World::RunHook(F&& call) {
+    std::vector<Behaviour*>& list = lists_[L];
+    const size_t n = list.size();
+    for (size_t i = 0; i < n && i < list.size(); ++i) {
+        Behaviour* b = list[i];
+        if (!b) continue;
+        if (b->idle_ & IdleBit) {
+            Unlist(L, b);  // its type does not override the hook
+            continue;
+        }
+        if (b->started_ && b->isActiveAndEnabled()) call(b);
+    }
+}
+
+void World::CompactList(BehaviourList l) {
+    std::vector<Behaviour*>& list = lists_[l];
+    size_t kept = 0;
+    for (Behaviour* b : list)
+        if (b) {
+            b->slot_[l] = static_cast<uint32_t>(kept);
+            list[kept++] = b;
+        }
+    list.resize(kept);
+    listNulls_[l] = 0;
 }
 
 void World::AddInvoke(Behaviour* owner, const std::string& method, float delay, std::function<void()> fn) {
@@ -417,12 +465,18 @@ bool World::IsInvoking(const Behaviour* owner, const std::string& method) const 
 }
 
 void World::Compact() {
-    if (!needsCompact_) return;
-    needsCompact_ = false;
-    behaviours_.erase(std::remove(behaviours_.begin(), behaviours_.end(), nullptr), behaviours_.end());
-    pendingStart_.erase(std::remove(pendingStart_.begin(), pendingStart_.end(), nullptr),
-                        pendingStart_.end());
-    order_.erase(std::remove(order_.begin(), order_.end(), nullptr), order_.end());
+    for (int l = 0; l < kLists; ++l)
+        if (listNulls_[l] > 0) CompactList(static_cast<BehaviourList>(l));
+    if (orderNulls_ > 0) {
+        size_t kept = 0;
+        for (GameObject* go : order_)
+            if (go) {
+                go->orderSlot_ = kept;
+                order_[kept++] = go;
+            }
+        order_.resize(kept);
+        orderNulls_ = 0;
+    }
 }
 
 void World::Frame(float unscaledDt) {
@@ -445,10 +499,8 @@ void World::Frame(float unscaledDt) {
         Time::fixedTime += Time::fixedDeltaTime;
         Time::inFixedTimeStep = true;
         Time::deltaTime = Time::fixedDeltaTime;
-        ForEachBehaviour([](Behaviour* b) {
-            if (b->started_ && !(b->idle_ & Behaviour::kIdleFixedUpdate) && b->isActiveAndEnabled())
-                Safe(b, "FixedUpdate", [&] { b->FixedUpdate(); });
-        });
+        RunHook<kFixedUpdateList, Behaviour::kIdleFixedUpdate>(
+            [](Behaviour* b) { Safe(b, "FixedUpdate", [&] { b->FixedUpdate(); }); });
         RunSystems(Phase::Physics);
         Time::inFixedTimeStep = false;
         Time::deltaTime = gameDt;
@@ -456,21 +508,19 @@ void World::Frame(float unscaledDt) {
 
     // Start, in creation order, for every behaviour that is active and enabled.
     {
-        size_t n = pendingStart_.size();
-        for (size_t i = 0; i < n; ++i) {
-            Behaviour* b = pendingStart_[i];
+        std::vector<Behaviour*>& pending = lists_[kPendingStart];
+        size_t n = pending.size();
+        for (size_t i = 0; i < n && i < pending.size(); ++i) {
+            Behaviour* b = pending[i];
             if (!b || b->started_ || !b->isActiveAndEnabled()) continue;
             b->started_ = true;
-            pendingStart_[i] = nullptr;
+            Unlist(kPendingStart, b);
             Safe(b, "Start", [&] { b->Start(); });
         }
-        needsCompact_ = true;
     }
 
-    ForEachBehaviour([](Behaviour* b) {
-        if (b->started_ && !(b->idle_ & Behaviour::kIdleUpdate) && b->isActiveAndEnabled())
-            Safe(b, "Update", [&] { b->Update(); });
-    });
+    RunHook<kUpdateList, Behaviour::kIdleUpdate>(
+        [](Behaviour* b) { Safe(b, "Update", [&] { b->Update(); }); });
 
     routines_->Tick(false);
     {
@@ -490,10 +540,8 @@ void World::Frame(float unscaledDt) {
     }
 
     RunSystems(Phase::Tween);
-    ForEachBehaviour([](Behaviour* b) {
-        if (b->started_ && !(b->idle_ & Behaviour::kIdleLateUpdate) && b->isActiveAndEnabled())
-            Safe(b, "LateUpdate", [&] { b->LateUpdate(); });
-    });
+    RunHook<kLateUpdateList, Behaviour::kIdleLateUpdate>(
+        [](Behaviour* b) { Safe(b, "LateUpdate", [&] { b->LateUpdate(); }); });
     RunSystems(Phase::LateUpdate);
     // Work handed over by worker threads (ad and analytics callbacks) lands before drawing.
     MainThread::RunQueued();

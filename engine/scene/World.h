@@ -172,10 +172,31 @@ private:
     template <class F>
     void ForEachBehaviour(F&& f);
 
+    // Behaviours in registration order: every one; those waiting for Start; and, per frame
+    // hook, those whose type may override it (a behaviour leaves a hook's list once the base
+    // version has run and marked it idle). Entries are nulled, never moved, while a frame
+    // runs, so a loop over a list's first n entries sees what it saw when it began; the nulls
+    // are compacted after the frame.
+    enum BehaviourList {
+        kAllBehaviours,
+        kPendingStart,
+        kFixedUpdateList,
+        kUpdateList,
+        kLateUpdateList,
+        kLists
+    };
+    void List(BehaviourList l, Behaviour* b);
+    void Unlist(BehaviourList l, Behaviour* b);
+    void UnlistAll(Behaviour* b);
+    template <BehaviourList L, uint8_t IdleBit, class F>
+    void RunHook(F&& call);
+    void CompactList(BehaviourList l);
+
     std::map<uint64_t, std::unique_ptr<GameObject>> objectsById_;
     std::vector<GameObject*> order_;
-    std::vector<Behaviour*> behaviours_;  // registration order; null entries are compacted after a frame
-    std::vector<Behaviour*> pendingStart_;
+    size_t orderNulls_ = 0;
+    std::vector<Behaviour*> lists_[kLists];
+    size_t listNulls_[kLists] = {};
     struct PendingDestroy {
         std::weak_ptr<ObjectHandle> handle;
         float at;
@@ -199,7 +220,6 @@ private:
     SceneLoader sceneLoader_;
     bool quitRequested_ = false;
     bool inFrame_ = false;
-    bool needsCompact_ = false;
     float fixedAccumulator_ = 0;
     uint64_t nextSequence_ = 1;
     std::unique_ptr<RoutineScheduler> routines_;

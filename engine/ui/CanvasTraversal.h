@@ -6,6 +6,9 @@
 #include <functional>
 #include <vector>
 
+#include "engine/core/Math.h"
+#include "engine/render/Affine2D.h"
+
 namespace nb {
 
 class Canvas;
@@ -15,9 +18,11 @@ class RectTransform;
 struct UIVisit {
     Graphic* graphic;
     RectTransform* rect;
-    float alpha;          // combined canvas-group alpha
-    bool interactable;    // combined canvas-group interactable
-    bool blocksRaycasts;  // combined canvas-group blocksRaycasts
+    const Affine2D& toScreen;  // rect->LocalToScreen()
+    const Rect& localRect;     // rect->rect()
+    float alpha;               // combined canvas-group alpha
+    bool interactable;         // combined canvas-group interactable
+    bool blocksRaycasts;       // combined canvas-group blocksRaycasts
 };
 
 class CanvasTraversal {

@@ -38,9 +38,9 @@ template <class I>
 I* FindHandler(GameObject* go, GameObject** owner = nullptr) {
     for (Transform* t = go ? go->transform() : nullptr; t; t = t->parent()) {
         for (auto& c : t->gameObject()->components()) {
-            auto* b = dynamic_cast<Behaviour*>(c.get());
+            auto* b = ComponentCast<Behaviour>(c.get());
             if (!b || !b->isActiveAndEnabled()) continue;
-            if (I* h = dynamic_cast<I*>(c.get())) {
+            if (I* h = ComponentCast<I>(c.get())) {
                 if (owner) *owner = t->gameObject();
                 return h;
             }
@@ -94,7 +94,8 @@ std::vector<Graphic*> EventSystem::RaycastAll(Vector2 screen) {
     std::vector<Graphic*> hits;
     for (Canvas* c : CanvasTraversal::RootCanvases()) {
         CanvasTraversal::ForEachGraphic(c, [&](const UIVisit& v) {
-            if (v.graphic->raycastTarget && v.blocksRaycasts && v.graphic->Raycast(screen))
+            if (v.graphic->raycastTarget && v.blocksRaycasts &&
+                v.graphic->Raycast(screen, v.toScreen, v.localRect))
                 hits.push_back(v.graphic);
         });
     }
@@ -137,8 +138,13 @@ void EventSystem::ProcessPointer(Vector2 pos, bool downEdge, bool held, bool upE
     s.lastPosition = pos;
     s.haveLast = true;
 
-    // While the debug console has the pointer, the game's screens do not get it.
-    GameObject* hit = DebugUI::WantsPointer() ? nullptr : RaycastTop(pos);
+    // While the debug console has the pointer, the game's screens do not get it. What is under
+    // the pointer is only read for hovering, a press, a drag or a release: an idle pointer (or a
+    // finger held on no drag handler) with no hover handler anywhere needs no raycast.
+    const bool hitRead =
+        downEdge || IPointerEnterHandler::live() > 0 || s.hoverOwner.get() ||
+        (s.pressed && (upEdge || !held || (s.dragOwner.get() && (data.delta.x != 0 || data.delta.y != 0))));
+    GameObject* hit = !hitRead || DebugUI::WantsPointer() ? nullptr : RaycastTop(pos);
     data.pointerCurrentRaycast = hit;
 
     GameObject* hover = HandlerOwner<IPointerEnterHandler>(hit);

@@ -17,7 +17,11 @@ RectTransform* Graphic::rectTransform() const {
 
 bool Graphic::Raycast(Vector2 screen) const {
     RectTransform* rt = rectTransform();
-    return rt && rt->ContainsScreenPoint(screen);
+    return rt && Raycast(screen, rt->LocalToScreen(), rt->rect());
+}
+
+bool Graphic::Raycast(Vector2 screen, const Affine2D& toScreen, const Rect& rect) const {
+    return RectTransform::Contains(toScreen, rect, screen);
 }
 
 }  // namespace nb

@@ -29,7 +29,10 @@ public:
     // Queues the drawing through the renderer's screen-space calls.
     virtual void Draw(const UIDrawContext& ctx) = 0;
     // Whether a screen point hits this graphic (its rectangle by default).
-    virtual bool Raycast(Vector2 screen) const;
+    bool Raycast(Vector2 screen) const;
+    // The same, for a graphic placed by `toScreen` and `rect` (its RectTransform's
+    // LocalToScreen() and rect(), which the canvas walk has at hand).
+    virtual bool Raycast(Vector2 screen, const Affine2D& toScreen, const Rect& rect) const;
     // Colour with the tint of a controlling Selectable (pressed, disabled) applied.
     Color drawColor() const { return color * tint; }
 

@@ -38,8 +38,16 @@ public:
 
 class IPointerEnterHandler {
 public:
-    virtual ~IPointerEnterHandler() = default;
+    IPointerEnterHandler() { ++live_; }
+    IPointerEnterHandler(const IPointerEnterHandler&) { ++live_; }
+    IPointerEnterHandler& operator=(const IPointerEnterHandler&) = default;
+    virtual ~IPointerEnterHandler() { --live_; }
     virtual void OnPointerEnter(PointerEventData& eventData) = 0;
+    // Handlers in existence: with none, hovering needs no raycast. Main thread only.
+    static int live() { return live_; }
+
+private:
+    static inline int live_ = 0;
 };
 
 class IPointerExitHandler {

@@ -49,12 +49,15 @@ RectTransform::Placement RectTransform::Place() const {
         return p;
     }
     RectTransform* parent = parentRect();
-    if (parent) {
-        p.parentRect = parent->rect();
-    } else {
-        // Outside any canvas: lay out against the window at one reference pixel per pixel.
-        p.parentRect = Rect(0, 0, static_cast<float>(Screen::width), static_cast<float>(Screen::height));
-    }
+    // Outside any canvas: lay out against the window at one reference pixel per pixel.
+    return PlaceIn(parent
+                       ? parent->rect()
+                       : Rect(0, 0, static_cast<float>(Screen::width), static_cast<float>(Screen::height)));
+}
+
+RectTransform::Placement RectTransform::PlaceIn(const Rect& parentRect) const {
+    Placement p;
+    p.parentRect = parentRect;
     const Rect& pr = p.parentRect;
     Vector2 aMin{pr.x + anchorMin.x * pr.width, pr.y + anchorMin.y * pr.height};
     Vector2 aMax{pr.x + anchorMax.x * pr.width, pr.y + anchorMax.y * pr.height};
@@ -66,16 +69,25 @@ RectTransform::Placement RectTransform::Place() const {
 }
 
 Rect RectTransform::rect() const {
-    Vector2 s = Place().size;
-    return Rect(-pivot.x * s.x, -pivot.y * s.y, s.x, s.y);
+    return RectOf(Place().size);
 }
 
-Affine2D RectTransform::LocalToParent() const {
-    Placement p = Place();
+Affine2D RectTransform::LocalMatrix(const Placement& p) const {
     Vector3 scale = transform()->localScale();
     float angle = transform()->localEulerAngles().z;
     return Affine2D::Translate(p.pivotInParent) * Affine2D::Rotate(angle) *
            Affine2D::Scale({scale.x, scale.y});
+}
+
+Affine2D RectTransform::LocalToParent() const {
+    return LocalMatrix(Place());
+}
+
+void RectTransform::PlaceUnder(const Rect& parentRect, const Affine2D& parentToScreen, Affine2D& toScreen,
+                               Rect& rect) const {
+    Placement p = PlaceIn(parentRect);
+    toScreen = parentToScreen * LocalMatrix(p);
+    rect = RectOf(p.size);
 }
 
 Affine2D RectTransform::LocalToScreen() const {
@@ -115,9 +127,13 @@ bool RectTransform::ScreenToLocal(Vector2 screen, Vector2& local) const {
 }
 
 bool RectTransform::ContainsScreenPoint(Vector2 screen) const {
-    Vector2 local;
-    if (!ScreenToLocal(screen, local)) return false;
-    Rect r = rect();
+    return Contains(LocalToScreen(), rect(), screen);
+}
+
+bool RectTransform::Contains(const Affine2D& toScreen, const Rect& r, Vector2 screen) {
+    Affine2D inv;
+    if (!uimath::Inverse(toScreen, inv)) return false;
+    Vector2 local = inv.Apply(screen);
     // Closed on every edge, so a point on the shared edge of two elements hits the top one.
     return local.x >= r.xMin() && local.x <= r.xMax() && local.y >= r.yMin() && local.y <= r.yMax();
 }

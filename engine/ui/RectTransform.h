@@ -44,6 +44,14 @@ public:
     // Axis-aligned bounds of the corners in screen pixels.
     Rect GetWorldRect() const;
     bool ContainsScreenPoint(Vector2 screen) const;
+    // Whether a screen point falls in `rect` (element space) under the map `toScreen`, as
+    // ContainsScreenPoint tests an element with those.
+    static bool Contains(const Affine2D& toScreen, const Rect& rect, Vector2 screen);
+    // LocalToScreen() and rect() of an element that is no root canvas and whose parent
+    // element has the rectangle `parentRect` and the map `parentToScreen`: a walk down a
+    // canvas places each element once instead of once per ancestor. Same values, to the bit.
+    void PlaceUnder(const Rect& parentRect, const Affine2D& parentToScreen, Affine2D& toScreen,
+                    Rect& rect) const;
     // Converts a screen point into element space; false when the element has zero scale.
     bool ScreenToLocal(Vector2 screen, Vector2& local) const;
 
@@ -68,6 +76,9 @@ private:
         Rect parentRect;
     };
     Placement Place() const;
+    Placement PlaceIn(const Rect& parentRect) const;
+    Affine2D LocalMatrix(const Placement& p) const;
+    Rect RectOf(Vector2 size) const { return Rect(-pivot.x * size.x, -pivot.y * size.y, size.x, size.y); }
 };
 
 }  // namespace nb

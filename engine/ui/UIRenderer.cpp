@@ -30,7 +30,7 @@ void UIRenderer::DrawCanvases() {
     for (Canvas* c : CanvasTraversal::RootCanvases()) {
         CanvasTraversal::ForEachGraphic(c, [&](const UIVisit& v) {
             if (v.alpha <= 0) return;
-            UIDrawContext ctx{v.rect->LocalToScreen(), v.rect->rect(), v.alpha};
+            UIDrawContext ctx{v.toScreen, v.localRect, v.alpha};
             World::Safe(v.graphic, "Draw", [&] { v.graphic->Draw(ctx); });
             ++count;
         });

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "engine/scene/InstanceRegistry.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/TextLabel.h"
 #include "engine/ui/UIQuery.h"
@@ -24,9 +25,25 @@ std::string Lower(std::string s) {
     return s;
 }
 
+// BaseName(objectName) == name, without building the base name.
+bool Named(const std::string& objectName, const std::string& name) {
+    static const std::string kClone = "(Clone)";
+    const size_t n = objectName.size();
+    if (n >= kClone.size() && objectName.compare(n - kClone.size(), kClone.size(), kClone) == 0)
+        return name.size() == n - kClone.size() && objectName.compare(0, name.size(), name) == 0;
+    return objectName == name;
+}
+
+// The screens on live, active objects, in the order of a scene-wide find.
+const std::vector<Panel*>& Panels() {
+    static std::vector<Panel*> panels;
+    nb::InstanceRegistry<Panel>::Active(panels);
+    return panels;
+}
+
 GameObject* FindUnder(GameObject* root, const std::string& name) {
     if (!root || !root->activeInHierarchy()) return nullptr;
-    if (BaseName(root->name) == name) return root;
+    if (Named(root->name, name)) return root;
     for (Transform* c : root->transform()->children())
         if (GameObject* hit = FindUnder(c->gameObject(), name)) return hit;
     return nullptr;
@@ -45,16 +62,16 @@ void ButtonsUnder(GameObject* root, std::vector<GameObject*>& out) {
 }  // namespace
 
 GameObject* ScreenReader::Screen(const std::string& name) {
-    for (Panel* p : FindObjectsOfType<Panel>()) {
+    for (Panel* p : Panels()) {
         GameObject* go = p->gameObject();
-        if (go->activeInHierarchy() && BaseName(go->name) == name) return go;
+        if (go->activeInHierarchy() && Named(go->name, name)) return go;
     }
     return nullptr;
 }
 
 std::vector<std::string> ScreenReader::ShownScreens() {
     std::vector<std::string> out;
-    for (Panel* p : FindObjectsOfType<Panel>())
+    for (Panel* p : Panels())
         if (p->gameObject()->activeInHierarchy()) out.push_back(BaseName(p->gameObject()->name));
     return out;
 }

@@ -39,7 +39,7 @@ Json DumpGuards() {
         Vector3 p = body->transform()->position();
         Json g;
         g["name"] = body->name;
-        g["tag"] = body->tag;
+        g["tag"] = body->tag.str();
         g["alive"] = body->activeSelf();
         g["position"] = Json::array({p.x, p.y, p.z});
         g["searchingForPlayer"] = e->searchingForPlayer;

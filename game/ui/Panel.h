@@ -13,6 +13,8 @@
 
 class Panel : public Behaviour {
 public:
+    Panel();
+    ~Panel() override;
     bool physicBackEnable = true;  // the back action may close this screen
     bool duplicated = false;       // a copy made by a Duplicate show: hiding destroys it
 

@@ -210,6 +210,38 @@ TEST_F(LifecycleTest, FindsSeeActiveObjectsOnlyInCreationOrder) {
     EXPECT_EQ(GameObject::Find("c"), c);
 }
 
+// The finds by tag read an index that tag assignments keep: retagging, tagging out of
+// creation order, destruction and the untagged case must all show at once.
+TEST_F(LifecycleTest, FindsByTagFollowRetaggingAndDestruction) {
+    auto* a = GameObject::Create("a");
+    auto* b = GameObject::Create("b");
+    auto* c = GameObject::Create("c");
+    auto* d = GameObject::Create("d");
+    c->tag = "Enemy";
+    a->tag = "Enemy";  // tagged later than c, still found first
+    d->tag = "Enemy";
+    d->tag = "Enemy";  // the same tag again
+    using Found = std::vector<GameObject*>;
+    EXPECT_EQ(GameObject::FindGameObjectsWithTag("Enemy"), (Found{a, c, d}));
+    c->tag = "Player";
+    b->tag = a->tag;
+    EXPECT_EQ(GameObject::FindGameObjectsWithTag("Enemy"), (Found{a, b, d}));
+    EXPECT_EQ(GameObject::FindGameObjectWithTag("Player"), c);
+    EXPECT_EQ(GameObject::FindGameObjectsWithTag("Untagged"), Found{});
+    a->tag = "Untagged";
+    EXPECT_EQ(GameObject::FindGameObjectsWithTag("Untagged"), (Found{a}));
+    DestroyImmediate(b);
+    Destroy(d, 5.0f);  // still there until it goes
+    EXPECT_EQ(GameObject::FindGameObjectsWithTag("Enemy"), (Found{d}));
+    DestroyImmediate(d);
+    EXPECT_EQ(GameObject::FindGameObjectWithTag("Enemy"), nullptr);
+    auto* e = GameObject::Create("e");
+    e->tag = "Enemy";
+    EXPECT_EQ(GameObject::FindGameObjectsWithTag("Enemy"), (Found{e}));
+    EXPECT_EQ(e->tag, "Enemy");
+    EXPECT_NE(e->tag, c->tag);
+}
+
 TEST_F(LifecycleTest, PersistentObjectsSurviveASceneLoad) {
     World::Get().SetSceneLoader([](const std::string&) {
         GameObject::Create("fresh");

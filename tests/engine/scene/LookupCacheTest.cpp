@@ -1,5 +1,6 @@
 // Component lookups and activeInHierarchy keep answers between calls; these cases change what
 // they depend on between two calls and expect the new answer.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -31,7 +32,31 @@ class Quiet : public Behaviour {
     NB_COMPONENT(Quiet)
 };
 
-class LookupCacheTest : public nbtest::SceneTest {};
+std::vector<std::string> gHooks;
+// Logs its frame hooks by object name; `onUpdate` runs inside its Update.
+class Hooked : public Behaviour {
+    NB_COMPONENT(Hooked)
+public:
+    std::function<void()> onUpdate;
+    void Update() override {
+        gHooks.push_back(gameObject()->name);
+        if (onUpdate) onUpdate();
+    }
+    void LateUpdate() override { gHooks.push_back(gameObject()->name + ".late"); }
+};
+
+class LookupCacheTest : public nbtest::SceneTest {
+protected:
+    void SetUp() override {
+        nbtest::SceneTest::SetUp();
+        gHooks.clear();
+    }
+    static std::vector<std::string> Names() {
+        std::vector<std::string> out;
+        for (GameObject* go : World::Get().objects()) out.push_back(go ? go->name : "<null>");
+        return out;
+    }
+};
 
 TEST_F(LookupCacheTest, ComponentLookupsAgreeWithTheRuntimeCast) {
     GameObject* go = GameObject::Create("a");
@@ -99,6 +124,49 @@ TEST_F(LookupCacheTest, OnlyBehavioursWithAnUpdateAreUpdatedAndEachStillIs) {
     Frames(1);
     EXPECT_EQ(d1->updates, 6);
     EXPECT_EQ(d2->updates, 4);
+}
+
+// The world keeps per-hook lists of behaviours and each behaviour's place in them; these
+// change the lists from inside a hook and across the compaction after a frame.
+TEST_F(LookupCacheTest, FrameHooksKeepTheirOrderThroughChangesInsideAFrameAndAfterCompaction) {
+    std::vector<Hooked*> h;
+    for (int i = 0; i < 6; ++i) {
+        auto* go = GameObject::Create("h" + std::to_string(i));
+        go->AddComponent<Quiet>();  // a behaviour with no hooks between the hooked ones
+        h.push_back(go->AddComponent<Hooked>());
+    }
+    Frames(1);
+    EXPECT_EQ(gHooks, (std::vector<std::string>{"h0", "h1", "h2", "h3", "h4", "h5", "h0.late", "h1.late",
+                                                "h2.late", "h3.late", "h4.late", "h5.late"}));
+
+    h[4]->SetEnabled(false);
+    h[0]->onUpdate = [&] {
+        h[0]->onUpdate = nullptr;
+        h[1]->gameObject()->SetActive(false);  // later in the list: skipped this frame
+        DestroyImmediate(h[2]->gameObject());
+        h[4]->SetEnabled(true);                            // later in the list: runs this frame
+        GameObject::Create("h6")->AddComponent<Hooked>();  // starts next frame
+    };
+    gHooks.clear();
+    Frames(1);
+    EXPECT_EQ(gHooks,
+              (std::vector<std::string>{"h0", "h3", "h4", "h5", "h0.late", "h3.late", "h4.late", "h5.late"}));
+    EXPECT_EQ(Names(), (std::vector<std::string>{"h0", "h1", "h3", "h4", "h5", "h6"}));
+
+    // After the compaction every entry has moved: removals must still find their own.
+    DestroyImmediate(h[4]->gameObject());
+    h[1]->gameObject()->SetActive(true);
+    gHooks.clear();
+    Frames(1);
+    EXPECT_EQ(gHooks, (std::vector<std::string>{"h0", "h1", "h3", "h5", "h6", "h0.late", "h1.late", "h3.late",
+                                                "h5.late", "h6.late"}));
+    EXPECT_EQ(Names(), (std::vector<std::string>{"h0", "h1", "h3", "h5", "h6"}));
+    DestroyImmediate(h[5]->gameObject());
+    DestroyImmediate(h[0]->gameObject());
+    gHooks.clear();
+    Frames(1);
+    EXPECT_EQ(gHooks, (std::vector<std::string>{"h1", "h3", "h6", "h1.late", "h3.late", "h6.late"}));
+    EXPECT_EQ(Names(), (std::vector<std::string>{"h1", "h3", "h6"}));
 }
 
 }  // namespace

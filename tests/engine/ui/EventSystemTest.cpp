@@ -1,9 +1,12 @@
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "UITestUtil.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/CanvasTraversal.h"
+#include "engine/ui/Graphic.h"
 #include "engine/ui/PointerHandlers.h"
 
 using namespace nb;
@@ -148,6 +151,39 @@ TEST_F(PointerRouting, HoverSendsEnterAndExit) {
     EXPECT_EQ(gEvents, (Events{"a.enter", "a.exit"}));
 }
 
+// With no hover handler in the scene an idle pointer is not raycast: one that appears under
+// a resting pointer, or a press held over an element that is then covered, must still be seen.
+TEST_F(PointerRouting, HoverAndReleaseSeeElementsThatAppearUnderARestingPointer) {
+    GameObject* a = Box("a", {0, 0}, {200, 200});
+    Input::MovePointer(Center());
+    Frame();
+    a->AddComponent<PointerProbe>();
+    Frame();
+    EXPECT_EQ(gEvents, (Events{"a.enter"}));
+    DestroyImmediate(a->GetComponent<PointerProbe>());
+    EXPECT_EQ(IPointerEnterHandler::live(), 0);
+
+    gEvents.clear();
+    GameObject* b = Box("b", {0, 0}, {200, 200});
+    b->AddComponent<Button>();
+    int clicks = 0;
+    b->GetComponent<Button>()->onClick.AddListener([&] { ++clicks; });
+    Input::SetPointer(true, Center());
+    Frame();
+    Frame();  // held, nothing under it moves
+    Box("cover", {0, 0}, {400, 400});
+    Input::SetPointer(false, Center());
+    Frame();
+    EXPECT_EQ(clicks, 0) << "released over the cover, not the button";
+    DestroyImmediate(GameObject::Find("cover"));
+    Input::SetPointer(true, Center());
+    Frame();
+    Frame();
+    Input::SetPointer(false, Center());
+    Frame();
+    EXPECT_EQ(clicks, 1);
+}
+
 TEST_F(PointerRouting, IsPointerOverUIFollowsTheRaycast) {
     Box("a", {0, 0}, {200, 200});
     Input::MovePointer(Center());
@@ -206,4 +242,42 @@ TEST(UIEventTest, ListenersMayRemoveThemselvesWhileInvoked) {
     EXPECT_EQ(got, (std::vector<int>{1, 10, 20}));
     e.RemoveAllListeners();
     EXPECT_EQ(e.listenerCount(), 0);
+}
+
+// The canvas walk places each element from its parent's placement; drawing and raycasts use
+// that instead of each element's own LocalToScreen. Rotations, scales, stretch anchors and an
+// object without a RectTransform in the chain must give the same values to the bit.
+TEST_F(UITest, TheCanvasWalkPlacesElementsExactlyAsTheirOwnTransformsDo) {
+    GameObject* panel = Element("panel", nullptr, {0.1f, 0.2f}, {0.9f, 0.7f}, {13.3f, -7.1f}, {-20, 10});
+    panel->transform()->SetLocalScale({1.3f, 0.7f, 1});
+    panel->transform()->SetLocalEulerAngles({0, 0, 17});
+    GameObject* holder = GameObject::Create("holder");  // no RectTransform: placement passes through
+    holder->transform()->SetParent(panel->transform(), false);
+    GameObject* row = Element("row", holder, {0, 0}, {1, 0.5f}, {5, 5}, {-40, 0});
+    row->transform()->SetLocalEulerAngles({0, 0, -33});
+    GameObject* icon = Box("icon", {31.7f, 12.9f}, {77, 41}, row);
+    icon->GetComponent<RectTransform>()->pivot = {0.2f, 0.9f};
+    icon->transform()->SetLocalScale({0.5f, 2.5f, 1});
+    Box("side", {-300, 400}, {150, 150});
+
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass);
+        int visits = 0;
+        for (Canvas* c : CanvasTraversal::RootCanvases())
+            CanvasTraversal::ForEachGraphic(c, [&](const UIVisit& v) {
+                ++visits;
+                const Affine2D m = v.rect->LocalToScreen();
+                const Rect r = v.rect->rect();
+                EXPECT_EQ(std::memcmp(&v.toScreen, &m, sizeof m), 0) << v.graphic->gameObject()->name;
+                EXPECT_EQ(std::memcmp(&v.localRect, &r, sizeof r), 0) << v.graphic->gameObject()->name;
+                for (float x = 0; x <= 1080; x += 24)
+                    for (float y = 0; y <= 1920; y += 24)
+                        ASSERT_EQ(v.graphic->Raycast({x, y}, v.toScreen, v.localRect),
+                                  v.rect->ContainsScreenPoint({x, y}));
+            });
+        EXPECT_EQ(visits, 4);
+        // The next walk sees a changed ancestor.
+        panel->GetComponent<RectTransform>()->anchoredPosition += Vector2{111.5f, -42.25f};
+        holder->transform()->SetLocalPosition({3, 4, 0});
+    }
 }

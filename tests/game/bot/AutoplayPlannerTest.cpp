@@ -11,6 +11,7 @@
 #include "game/bot/RoutePlanner.h"
 #include "game/bot/ScreenReader.h"
 #include "game/core/GameLayers.h"
+#include "game/ui/Panel.h"
 #include "tests/game/GameFixture.h"
 
 namespace {
@@ -246,6 +247,33 @@ TEST(AutoplayOptions, LevelRangesParseOrSayWhatIsWrong) {
             EXPECT_NE(err.find(k.text), std::string::npos) << "the message names the input: " << err;
         }
     }
+}
+
+class TestScreen : public Panel {
+    NB_COMPONENT(TestScreen)
+};
+
+// The bot finds screens through the screens' own registry: it must follow creation,
+// activation and destruction, and keep the scene-wide order (first created wins).
+TEST_F(AutoplayPlannerTest, ScreensAreFoundByNameOnlyWhileShown) {
+    GameObject* clone = GameObject::Create("ResultPanel(Clone)");
+    clone->AddComponent<TestScreen>();
+    GameObject* plain = GameObject::Create("ResultPanel");
+    plain->AddComponent<TestScreen>();
+    struct Case {
+        const char* name;
+        GameObject* want;
+    } cases[] = {{"ResultPanel", clone}, {"Result", nullptr}, {"ResultPanel(Clone)", nullptr}, {"", nullptr}};
+    for (const Case& c : cases) EXPECT_EQ(ScreenReader::Screen(c.name), c.want) << c.name;
+
+    clone->SetActive(false);
+    EXPECT_EQ(ScreenReader::Screen("ResultPanel"), plain);
+    DestroyImmediate(plain);
+    EXPECT_EQ(ScreenReader::Screen("ResultPanel"), nullptr);
+    clone->SetActive(true);
+    GameObject::Create("HomePanel")->AddComponent<TestScreen>();
+    EXPECT_EQ(ScreenReader::ShownScreens(), (std::vector<std::string>{"ResultPanel", "HomePanel"}));
+    EXPECT_EQ(ScreenReader::Element("ResultPanel", "ResultPanel"), clone);
 }
 
 TEST(AutoplayScreens, NumbersAreReadOffLabels) {
