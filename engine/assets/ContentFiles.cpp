@@ -1,9 +1,12 @@
 #include "engine/assets/ContentFiles.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <filesystem>
-#include <fstream>
 #include <mutex>
-#include <sstream>
 
 namespace nb {
 
@@ -18,13 +21,38 @@ State& S() {
     return s;
 }
 
+// One read of the file's size straight into the string (a stream copy through a stringbuf
+// cost a level spawn more than its JSON parse of the same bytes). A folder reads as empty.
 std::optional<std::string> ReadFromDisk(const std::string& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::stringstream ss;
-    ss << in.rdbuf();
-    if (in.bad()) return std::nullopt;
-    return ss.str();
+    int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    std::string out;
+    if (S_ISDIR(st.st_mode)) {
+        ::close(fd);
+        return out;
+    }
+    // The size is a hint: a file that grows or shrinks meanwhile is read to its end.
+    out.resize(st.st_size > 0 ? static_cast<size_t>(st.st_size) : 4096);
+    size_t used = 0;
+    for (;;) {
+        if (used == out.size()) out.resize(out.size() * 2);
+        ssize_t n = ::read(fd, out.data() + used, out.size() - used);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            ::close(fd);
+            return std::nullopt;
+        }
+        if (n == 0) break;
+        used += static_cast<size_t>(n);
+    }
+    ::close(fd);
+    out.resize(used);
+    return out;
 }
 }  // namespace
 

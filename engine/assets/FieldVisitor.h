@@ -57,11 +57,31 @@ concept HasFields = requires(T& t, class FieldVisitor& v) {
     t.Fields(v);
 };
 
+// Where a value sits in its file ("/children/3/components/0/speed"). Made into a string only
+// when a message needs it: reading a field costs no string of its own. A path points at its
+// parent and its base string, so it lives no longer than the call that made it.
+class FieldPath {
+public:
+    FieldPath(const std::string& base) : base_(&base) {}  // NOLINT: a string is a whole path
+    FieldPath(const FieldPath& parent, const char* key) : parent_(&parent), key_(key) {}
+    FieldPath(const FieldPath& parent, size_t index) : parent_(&parent), index_(index) {}
+    std::string str() const;
+
+private:
+    const std::string* base_ = nullptr;
+    const FieldPath* parent_ = nullptr;
+    const char* key_ = nullptr;
+    size_t index_ = 0;
+};
+
 class FieldVisitor {
 public:
     enum class Mode { Read, Write };
     FieldVisitor(Mode mode, Json& node, FieldContext* ctx, std::string location = {})
         : mode_(mode), node_(node), ctx_(ctx), location_(std::move(location)) {}
+    // Reads from a node without copying it: a reading visitor never changes its node.
+    FieldVisitor(const Json& node, FieldContext* ctx, std::string location = {})
+        : mode_(Mode::Read), node_(const_cast<Json&>(node)), ctx_(ctx), location_(std::move(location)) {}
 
     bool reading() const { return mode_ == Mode::Read; }
     bool writing() const { return mode_ == Mode::Write; }
@@ -70,6 +90,8 @@ public:
     const std::string& location() const { return location_; }
     // The name path of the object whose fields are read ("Level/Guard 2"), for messages.
     void SetObjectPath(std::string path) { objectPath_ = std::move(path); }
+    // The same, taken from the object only when a message needs it.
+    void SetObject(const GameObject* go) { object_ = go; }
 
     template <class T>
     void operator()(const char* name, T& value) {
@@ -78,7 +100,8 @@ public:
             if (!node_.is_object()) return;
             auto it = node_.find(name);
             if (it == node_.end()) return;
-            Read(*it, value, location_ + "/" + name);
+            const FieldPath base(location_);
+            Read(*it, value, FieldPath(base, name));
         } else {
             Write(node_[name], value);
         }
@@ -96,11 +119,14 @@ public:
     [[noreturn]] void Fail(const std::string& where, const std::string& problem) const {
         throw AssetError(ctx_ ? ctx_->file() : std::string("<memory>"), where, problem);
     }
+    [[noreturn]] void Fail(const FieldPath& where, const std::string& problem) const {
+        Fail(where.str(), problem);
+    }
 
     // A JSON number as T, refused (naming the field) when T cannot hold it: a value that does
     // not fit must not wrap around into a different one (10^12 kills needed is no -727379968).
     template <class T>
-    T InRange(const Json& j, const std::string& where) const {
+    T InRange(const Json& j, const FieldPath& where) const {
         using L = std::numeric_limits<T>;
         bool fits;
         if (j.is_number_unsigned()) {
@@ -125,7 +151,7 @@ public:
 
     // ---- reading ----
     template <class T>
-    void Read(const Json& j, T& v, const std::string& where) {
+    void Read(const Json& j, T& v, const FieldPath& where) {
         if constexpr (std::is_same_v<T, bool>) {
             if (j.is_boolean())
                 v = j.get<bool>();
@@ -151,16 +177,20 @@ public:
             if (!j.is_string()) Fail(where, "expected a string, found " + TypeOf(j));
             v = j.get<std::string>();
         } else if constexpr (std::is_same_v<T, Vector2>) {
-            auto a = Floats(j, 2, where);
+            float a[2];
+            Floats(j, 2, where, a);
             v = {a[0], a[1]};
         } else if constexpr (std::is_same_v<T, Vector3>) {
-            auto a = Floats(j, 3, where);
+            float a[3];
+            Floats(j, 3, where, a);
             v = {a[0], a[1], a[2]};
         } else if constexpr (std::is_same_v<T, Quaternion>) {
-            auto a = Floats(j, 3, where);
+            float a[3];
+            Floats(j, 3, where, a);
             v = Quaternion::Euler(a[0], a[1], a[2]);
         } else if constexpr (std::is_same_v<T, Rect>) {
-            auto a = Floats(j, 4, where);
+            float a[4];
+            Floats(j, 4, where, a);
             v = {a[0], a[1], a[2], a[3]};
         } else if constexpr (std::is_same_v<T, Color>) {
             ReadColor(j, v, where);
@@ -172,11 +202,10 @@ public:
             if (!j.is_array()) Fail(where, "expected an array, found " + TypeOf(j));
             v.clear();
             v.resize(j.size());
-            for (size_t i = 0; i < j.size(); ++i) Read(j[i], v[i], where + "/" + std::to_string(i));
+            for (size_t i = 0; i < j.size(); ++i) Read(j[i], v[i], FieldPath(where, i));
         } else if constexpr (HasFields<T>) {
             if (!j.is_object()) Fail(where, "expected an object, found " + TypeOf(j));
-            Json copy = j;
-            FieldVisitor sub(Mode::Read, copy, ctx_, where);
+            FieldVisitor sub(j, ctx_, where.str());
             v.Fields(sub);
             sub.ReportUnread();
         } else {
@@ -238,16 +267,17 @@ private:
     template <class T, class A>
     struct IsVector<std::vector<T, A>> : std::true_type {};
 
-    std::vector<float> Floats(const Json& j, size_t n, const std::string& where) const;
+    // The n numbers of an array into out[0..n).
+    void Floats(const Json& j, size_t n, const FieldPath& where, float* out) const;
     // A JSON number as a float, refused when it is beyond a float's range.
-    float FloatIn(const Json& j, const std::string& where) const;
-    void ReadColor(const Json& j, Color& c, const std::string& where) const;
-    GameObject* ResolveObjectRef(const Json& j, const std::string& where);
+    float FloatIn(const Json& j, const FieldPath& where) const;
+    void ReadColor(const Json& j, Color& c, const FieldPath& where) const;
+    GameObject* ResolveObjectRef(const Json& j, const FieldPath& where);
     std::string EncodeObjectRef(const GameObject* go);
     static GameObject* ObjectOf(Object* o);
 
     template <class T>
-    void ReadRef(const Json& j, Ref<T>& r, const std::string& where) {
+    void ReadRef(const Json& j, Ref<T>& r, const FieldPath& where) {
         GameObject* go = ResolveObjectRef(j, where);
         if (!go) {
             r.Reset();
@@ -276,7 +306,7 @@ private:
             j = EncodeObjectRef(ObjectOf(dynamic_cast<Object*>(p)));
     }
     template <class T>
-    void ReadAsset(const Json& j, AssetRef<T>& a, const std::string& where) {
+    void ReadAsset(const Json& j, AssetRef<T>& a, const FieldPath& where) {
         if (j.is_null()) {
             a = {};
             return;
@@ -306,6 +336,7 @@ private:
     FieldContext* ctx_;
     std::string location_;
     std::string objectPath_;
+    const GameObject* object_ = nullptr;
     std::vector<std::string> seen_;  // field names asked for while reading
 };
 

@@ -27,7 +27,10 @@ namespace {
 class TreeContext : public FieldContext {
 public:
     explicit TreeContext(std::string file, bool liveRefs = false)
-        : file_(std::move(file)), liveRefs_(liveRefs) {}
+        : file_(std::make_shared<const std::string>(std::move(file))), liveRefs_(liveRefs) {}
+    // The instances of one prefab in a build share the file name.
+    explicit TreeContext(std::shared_ptr<const std::string> file)
+        : file_(std::move(file)), liveRefs_(false) {}
     GameObject* ResolveObject(const std::string& ref) override {
         if (ref.empty()) return nullptr;
         if (ref[0] == '#') {
@@ -61,7 +64,7 @@ public:
         parked[key] = std::move(a);
         return key;
     }
-    std::string file() const override { return file_; }
+    std::string file() const override { return *file_; }
     bool AllowsLiveRefs() const override { return liveRefs_; }
 
     std::map<std::string, GameObject*> ids;
@@ -69,20 +72,29 @@ public:
     std::map<std::string, std::shared_ptr<void>> parked;
 
 private:
-    std::string file_;
+    std::shared_ptr<const std::string> file_;
     bool liveRefs_;
 };
 
+// The node lives as long as the build: in a prefab document the builder holds, or in the
+// caller's tree.
 struct PendingFields {
     Component* component;
-    Json node;
+    const Json* node;
     TreeContext* ctx;
     std::string location;
+};
+
+// A prefab document and its file name, looked up once per build for all its instances.
+struct PrefabDoc {
+    std::shared_ptr<const Json> root;
+    std::shared_ptr<const std::string> file;
 };
 
 struct Builder {
     std::vector<std::unique_ptr<TreeContext>> contexts;
     std::vector<PendingFields> fields;
+    std::map<std::string, PrefabDoc, std::less<>> docs;
     int depth = 0;
     GameObject* top = nullptr;  // the first object made is the root of the whole build
 
@@ -115,11 +127,10 @@ struct Builder {
             if (!it->is_boolean()) Fail(ctx, where + "/active", "expected a bool");
             go->SetActive(it->get<bool>());
         }
-        Json t = Json::object();
-        for (const char* k : {"position", "rotation", "scale"})
-            if (n.contains(k)) t[k] = n[k];
-        if (!t.empty()) {
-            FieldVisitor v(FieldVisitor::Mode::Read, t, ctx, where);
+        // The transform reads its three keys straight from the node; its other keys are the
+        // header's own.
+        if (n.contains("position") || n.contains("rotation") || n.contains("scale")) {
+            FieldVisitor v(n, ctx, where);
             go->transform()->Fields(v);
         }
     }
@@ -130,11 +141,18 @@ struct Builder {
         GameObject* go = nullptr;
         if (auto pit = n.find("prefab"); pit != n.end()) {
             if (!pit->is_string()) Fail(ctx, where + "/prefab", "expected a prefab path");
-            std::string path = pit->get<std::string>();
-            auto pj = Resources::LoadJson(path);
-            if (!pj) Fail(ctx, where + "/prefab", "missing prefab '" + path + "'");
-            contexts.push_back(std::make_unique<TreeContext>(Resources::FilePath(path)));
-            go = Build(*pj, parent, contexts.back().get(), "");
+            const std::string& path = pit->get_ref<const std::string&>();
+            auto dit = docs.find(path);
+            if (dit == docs.end()) {
+                auto pj = Resources::LoadJson(path);
+                if (!pj) Fail(ctx, where + "/prefab", "missing prefab '" + path + "'");
+                dit = docs.emplace(
+                              path,
+                              PrefabDoc{pj, std::make_shared<const std::string>(Resources::FilePath(path))})
+                          .first;
+            }
+            contexts.push_back(std::make_unique<TreeContext>(dit->second.file));
+            go = Build(*dit->second.root, parent, contexts.back().get(), "");
             ApplyHeader(n, go, ctx, where);
             if (auto oit = n.find("overrides"); oit != n.end()) {
                 if (!oit->is_object())
@@ -157,7 +175,7 @@ struct Builder {
                         if (type == c->TypeName()) target = c.get();
                     if (!target)
                         Fail(ctx, where + "/overrides/" + key, "the prefab has no component '" + key + "'");
-                    fields.push_back({target, f, ctx, where + "/overrides/" + key});
+                    fields.push_back({target, &f, ctx, where + "/overrides/" + key});
                 }
             }
         } else {
@@ -176,7 +194,7 @@ struct Builder {
                     std::string type = cj["type"].get<std::string>();
                     Component* c = type == "Transform" ? go->transform() : go->AddComponentByName(type);
                     if (!c) Fail(ctx, cw + "/type", "unknown component type '" + type + "'");
-                    fields.push_back({c, cj, ctx, cw});
+                    fields.push_back({c, &cj, ctx, std::move(cw)});
                 }
             }
         }
@@ -195,11 +213,11 @@ struct Builder {
 
     void ReadFields() {
         for (auto& p : fields) {
-            FieldVisitor v(FieldVisitor::Mode::Read, p.node, p.ctx, p.location);
-            if (p.component->gameObject()) v.SetObjectPath(p.component->gameObject()->transform()->GetPath());
+            FieldVisitor v(*p.node, p.ctx, p.location);
+            v.SetObject(p.component->gameObject());
             p.component->Fields(v);
             v.ReportUnread({"type", "enabled"});
-            if (auto it = p.node.find("enabled"); it != p.node.end()) {
+            if (auto it = p.node->find("enabled"); it != p.node->end()) {
                 auto* bh = dynamic_cast<Behaviour*>(p.component);
                 if (!it->is_boolean() || !bh)
                     throw AssetError(p.ctx->file(), p.location + "/enabled",
@@ -351,8 +369,7 @@ bool LoadSceneFromContent(const std::string& name) {
     const Json& objs = (*j)["objects"];
     for (size_t i = 0; i < objs.size(); ++i) {
         auto ctx = std::make_unique<TreeContext>(Resources::FilePath(path));
-        Json node = objs[i];
-        if (!BuildGuarded(node, std::move(ctx), nullptr, nullptr, nullptr)) ok = false;
+        if (!BuildGuarded(objs[i], std::move(ctx), nullptr, nullptr, nullptr)) ok = false;
     }
     World::Get().SetSceneName(name);
     return ok;

@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/assets/ContentFiles.h"
@@ -13,11 +15,19 @@
 namespace nb {
 
 namespace {
+// Looked up by the caller's string as it is: a level asks for the same few prefabs and
+// sprites hundreds of times in one build.
+struct PathHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+using PathCache = std::unordered_map<std::string, std::shared_ptr<void>, PathHash, std::equal_to<>>;
+
 struct Store {
     std::recursive_mutex mutex;
     std::string root;
     std::vector<std::string> searchPaths;
-    std::map<std::pair<std::type_index, std::string>, std::shared_ptr<void>> cache;
+    std::unordered_map<std::type_index, PathCache> cache;  // by asset type, then path
     std::map<std::type_index, Resources::Loader> loaders;
 };
 Store& S() {
@@ -142,8 +152,8 @@ std::shared_ptr<void> Resources::LoadErased(const std::type_info& type, const st
                                             std::shared_ptr<void> (*fallback)(const std::string&)) {
     Store& s = S();
     std::lock_guard<std::recursive_mutex> lock(s.mutex);
-    auto key = std::make_pair(std::type_index(type), path);
-    if (auto it = s.cache.find(key); it != s.cache.end()) return it->second;
+    PathCache& cache = s.cache[std::type_index(type)];
+    if (auto it = cache.find(path); it != cache.end()) return it->second;
     std::shared_ptr<void> v;
     if (auto it = s.loaders.find(std::type_index(type)); it != s.loaders.end())
         v = it->second(path);
@@ -151,7 +161,9 @@ std::shared_ptr<void> Resources::LoadErased(const std::type_info& type, const st
         v = fallback(path);
     else
         Debug::LogError(std::string("No loader for assets of type ") + Demangle(type.name()));
-    if (v) s.cache[key] = v;  // misses are not cached: a file may appear later
+    // Misses are not cached: a file may appear later. A loader may itself load (and so add
+    // types to the outer map), so the type's table is looked up again.
+    if (v) s.cache[std::type_index(type)][path] = v;
     return v;
 }
 

@@ -104,9 +104,8 @@ private:
 template <class T>
 std::shared_ptr<T> Resources::FromJson(const Json& j, const std::string& file) {
     auto obj = std::make_shared<T>();
-    Json copy = j;
     ResourceContext ctx(file);
-    FieldVisitor v(FieldVisitor::Mode::Read, copy, &ctx);
+    FieldVisitor v(j, &ctx);
     obj->Fields(v);
     return obj;
 }

@@ -128,6 +128,10 @@ TEST_F(PrefabTest, BadAssetsAreClearErrorsNotCrashes) {
          "expected an object reference \"#id\", found \"B\""},
         {R"({"name":"X","children":[{"prefab":"Prefabs/Absent"}]})", "missing prefab 'Prefabs/Absent'"},
         {R"({"name":"X","layer":"Nowhere"})", "unknown layer 'Nowhere'"},
+        {R"({"name":"X","components":[{"type":"Linker","points":[1,"two"]}]})",
+         "/components/0/points/1: expected an integer"},
+        {R"({"name":"X","children":[{"name":"Y","position":[0,"up",0]}]})",
+         "/children/0/position/1: expected a number"},
         {R"({"name":"X", "components": [ )", "malformed JSON"},
     };
     int i = 0;
@@ -147,6 +151,28 @@ TEST_F(PrefabTest, BadAssetsAreClearErrorsNotCrashes) {
             << "error must name the file: " << errors.back();
     }
     EXPECT_EQ(Resources::Load<Prefab>("Prefabs/NotThere"), nullptr);
+}
+
+TEST_F(PrefabTest, ProblemsInsideARepeatedPrefabNameTheFileTheyAreIn) {
+    Write("Prefabs/Tile", R"({"name":"T","components":[{"type":"Linker","speed":2,"colour":"red"}]})");
+    Write("Prefabs/Floor", R"({"name":"F","children":[{"prefab":"Prefabs/Tile"},
+        {"prefab":"Prefabs/Tile","overrides":{"Linker":{"points":[1,"two"]}}}]})");
+    std::vector<std::string> unknown;
+    FieldVisitor::SetUnknownFieldHandler(
+        [&](const std::string& file, const std::string& where, const std::string& key) {
+            unknown.push_back(file + " " + where + " " + key);
+        });
+    errors.clear();
+    EXPECT_EQ(Instantiate(*Resources::Load<Prefab>("Prefabs/Floor")), nullptr);
+    FieldVisitor::SetUnknownFieldHandler({});
+    const std::string tile = (dir_ / "Prefabs" / "Tile.json").string();
+    EXPECT_EQ(unknown,
+              (std::vector<std::string>{tile + " /components/0 colour", tile + " /components/0 colour"}));
+    ASSERT_FALSE(errors.empty());
+    EXPECT_NE(errors.back().find((dir_ / "Prefabs" / "Floor.json").string() +
+                                 ": at /children/1/overrides/Linker/points/1: expected an integer"),
+              std::string::npos)
+        << errors.back();
 }
 
 TEST_F(PrefabTest, ALayerTheGameRegistersCanBeNamedAndClashesAreRefused) {
