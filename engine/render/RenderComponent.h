@@ -30,6 +30,9 @@ struct RenderContext {
 
 class RenderComponent : public Behaviour {
 public:
+    RenderComponent();
+    ~RenderComponent() override;
+
     int sortingOrder = 0;
     // Appends this renderer's geometry. Called once per camera that sees it.
     virtual void Collect(DrawList& list, const RenderContext& ctx) = 0;

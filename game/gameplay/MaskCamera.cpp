@@ -2,6 +2,7 @@
 
 #include "engine/render/RenderComponent.h"
 #include "engine/render/Shader.h"
+#include "engine/scene/InstanceRegistry.h"
 
 void MaskCamera::Start() {
     const int w = static_cast<int>(Screen::width * 0.5f);
@@ -14,12 +15,9 @@ void MaskCamera::Start() {
 }
 
 bool MaskCamera::MaskShown() {
-    for (GameObject* go : World::Get().objects()) {
-        if (!go || go->layer != Layers::ViewMask || !go->activeInHierarchy()) continue;
-        for (auto& c : go->components()) {
-            auto* r = dynamic_cast<RenderComponent*>(c.get());
-            if (r && r->enabled()) return true;
-        }
+    for (RenderComponent* r : InstanceRegistry<RenderComponent>::all()) {
+        const GameObject* go = r->gameObject();
+        if (go && r->enabled() && go->layer == Layers::ViewMask && go->activeInHierarchy()) return true;
     }
     return false;
 }

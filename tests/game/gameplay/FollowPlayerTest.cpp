@@ -7,6 +7,8 @@
 #include "engine/core/Screen.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/Shader.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/scene/Layers.h"
 #include "game/core/EventDispatcher.h"
 #include "game/core/EventKey.h"
 #include "game/gameplay/FollowPlayer.h"
@@ -44,6 +46,27 @@ protected:
 // Ground 30 × 40 at the origin. The cameras show at least 11.25 × 20 units; the HUD covers
 // the top 4 units of the view and the 60 dp banner the bottom 157.7 pixels (1.642 units at
 // 96 pixels per unit), and every edge of the ground can meet the edge of what is left.
+// The fog is on while an enabled renderer on an active object lies on the mask layer; the
+// answer comes from the renderers' registry and must follow each of those changes.
+TEST_F(FollowPlayerTest, TheMaskIsShownWhileAnEnabledRendererIsOutOnItsLayer) {
+    GameObject* other = GameObject::Create("sprite");
+    other->AddComponent<SpriteRenderer>();
+    GameObject* mask = GameObject::Create("mask");
+    auto* r = mask->AddComponent<SpriteRenderer>();
+    EXPECT_FALSE(MaskCamera::MaskShown());
+    mask->layer = Layers::ViewMask;
+    EXPECT_TRUE(MaskCamera::MaskShown());
+    r->SetEnabled(false);
+    EXPECT_FALSE(MaskCamera::MaskShown());
+    r->SetEnabled(true);
+    mask->SetActive(false);
+    EXPECT_FALSE(MaskCamera::MaskShown());
+    mask->SetActive(true);
+    EXPECT_TRUE(MaskCamera::MaskShown());
+    DestroyImmediate(r);
+    EXPECT_FALSE(MaskCamera::MaskShown());
+}
+
 TEST_F(FollowPlayerTest, TheRectangleLetsEveryGroundEdgeReachTheClearBand) {
     struct Case {
         int w, h;
