@@ -70,8 +70,7 @@ NavMesh* CrowdSystem::EnsureMesh() {
         lastBuildFrame_ = Time::frameCount;
         if (NavMesh::SceneHasFloor()) NavMesh::BuildFromScene();
     }
-    std::shared_ptr<NavMesh> m = NavMesh::activeShared();
-    if (m != mesh_) Rebuild(m);
+    if (NavMesh::active() != mesh_.get()) Rebuild(NavMesh::activeShared());
     return mesh_.get();
 }
 
@@ -176,7 +175,7 @@ void CrowdSystem::RefreshCorners(NavMeshAgent* a) {
         float verts[kMaxCorners * 3];
         unsigned char flags[kMaxCorners];
         dtPolyRef polys[kMaxCorners];
-        dtQueryFilter filter;
+        static const dtQueryFilter filter;  // every polygon, as the crowd's own default filter
         int n = eag->corridor.findCorners(verts, flags, polys, kMaxCorners, mesh_->query(), &filter);
         a->cornersPending_ = false;
         a->corners_.clear();
@@ -202,7 +201,8 @@ void CrowdSystem::ResolveCorners(NavMeshAgent* a) {
 void CrowdSystem::Update(float dt) {
     if (!(dt > 0) || agents_.empty()) return;
     if (!EnsureMesh() || !crowd_) return;
-    std::vector<NavMeshAgent*> agents = agents_;
+    std::vector<NavMeshAgent*>& agents = frameAgents_;
+    agents.assign(agents_.begin(), agents_.end());
     for (NavMeshAgent* a : agents) {
         Transform* t = a->transform();
         if (a->crowdIndex_ < 0 || t->changeStamp() != a->stamp_) {

@@ -43,7 +43,8 @@ private:
     void PushParams(NavMeshAgent* a, bool force);
     std::shared_ptr<NavMesh> mesh_;
     dtCrowd* crowd_ = nullptr;
-    std::vector<NavMeshAgent*> agents_;  // enabled agents, in the order they came
+    std::vector<NavMeshAgent*> agents_;       // enabled agents, in the order they came
+    std::vector<NavMeshAgent*> frameAgents_;  // Update's copy: agents may come and go meanwhile
     float maxRadius_ = 2.0f;
     int64_t lastBuildFrame_ = -1;  // one scene bake attempt per frame at most
 };
