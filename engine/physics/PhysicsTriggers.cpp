@@ -164,10 +164,12 @@ bool PhysicsWorld::Overlap(const ColliderEntry& a, const ColliderEntry& b) const
 }
 
 namespace {
-// A behaviour on a trigger's object that hears its callbacks: colliders and bodies do not.
-Behaviour* Receiver(Component* comp) {
+// A behaviour on a trigger's object that hears this callback (idleBit: the callback's
+// Behaviour::idle() bit): colliders and bodies do not.
+Behaviour* Receiver(Component* comp, uint8_t idleBit) {
     Behaviour* b = ComponentCast<Behaviour>(comp);
-    if (!b || ComponentCast<Collider>(b) || ComponentCast<Rigidbody>(b)) return nullptr;
+    if (!b || (b->idle() & idleBit) || ComponentCast<Collider>(b) || ComponentCast<Rigidbody>(b))
+        return nullptr;
     return b;
 }
 }  // namespace
@@ -194,9 +196,12 @@ void PhysicsWorld::Deliver(int kind, Collider* self, Collider* other) {
     // Most pairs touch objects none of whose behaviours take this callback (every step for
     // Stay): nothing to call, so nothing to set up.
     bool anyone = false;
-    for (GameObject* g : chain)
-        for (auto& comp : g->components())
-            if (Behaviour* b = Receiver(comp.get()); b && !(b->idle() & idleBit)) anyone = true;
+    for (size_t i = 0; i < chain.size() && !anyone; ++i)
+        for (auto& comp : chain[i]->components())
+            if (Receiver(comp.get(), idleBit)) {
+                anyone = true;
+                break;
+            }
     if (!anyone) return;
     Ref<Collider> selfRef(self), otherRef(other);
     const char* what = kind == kEnter ? "OnTriggerEnter" : kind == kStay ? "OnTriggerStay" : "OnTriggerExit";
@@ -227,7 +232,7 @@ void PhysicsWorld::Deliver(int kind, Collider* self, Collider* other) {
         std::vector<Ref<Behaviour>>& receivers = mine.receivers;
         receivers.clear();
         for (auto& comp : g->components())
-            if (Behaviour* b = Receiver(comp.get()); b && !(b->idle() & idleBit)) receivers.emplace_back(b);
+            if (Behaviour* b = Receiver(comp.get(), idleBit)) receivers.emplace_back(b);
         for (Ref<Behaviour>& r : receivers) {
             Behaviour* b = r.get();
             Collider* o = otherRef.get();
