@@ -54,6 +54,11 @@ std::optional<std::string> ReadFromDisk(const std::string& file) {
     out.resize(used);
     return out;
 }
+
+bool IsFileOnDisk(const std::string& file) {
+    std::error_code ec;
+    return std::filesystem::is_regular_file(file, ec);
+}
 }  // namespace
 
 std::optional<std::string> ContentFiles::Read(const std::string& file) {
@@ -71,9 +76,18 @@ bool ContentFiles::Exists(const std::string& file) {
         std::lock_guard lock(S().mutex);
         exists = S().exists;
     }
-    if (exists) return exists(file);
-    std::error_code ec;
-    return std::filesystem::is_regular_file(file, ec);
+    return exists ? exists(file) : IsFileOnDisk(file);
+}
+
+std::pair<ContentFiles::Reader, ContentFiles::Prober> ContentFiles::Current() {
+    std::pair<Reader, Prober> out;
+    {
+        std::lock_guard lock(S().mutex);
+        out = {S().read, S().exists};
+    }
+    if (!out.first) out.first = ReadFromDisk;
+    if (!out.second) out.second = IsFileOnDisk;
+    return out;
 }
 
 void ContentFiles::SetReader(Reader read, Prober exists) {

@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace nb {
 
@@ -20,6 +21,9 @@ public:
     static bool Exists(const std::string& file);
     // Replaces the file system (null for either puts it back).
     static void SetReader(Reader read, Prober exists);
+    // The reader and prober in force now (the file system's where none is set), for a worker
+    // thread that reads on its own.
+    static std::pair<Reader, Prober> Current();
 };
 
 }  // namespace nb

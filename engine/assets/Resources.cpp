@@ -1,11 +1,15 @@
 #include "engine/assets/Resources.h"
 
+#include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <sstream>
 #include <string_view>
+#include <tuple>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/assets/ContentFiles.h"
@@ -23,16 +27,130 @@ struct PathHash {
 };
 using PathCache = std::unordered_map<std::string, std::shared_ptr<void>, PathHash, std::equal_to<>>;
 
+// Resource paths are relative and may not climb out of the content folder.
+bool SafePath(const std::string& p) {
+    return !p.empty() && p.find("..") == std::string::npos && p[0] != '/';
+}
+
+// The first search folder (most recent first) that has the file, else the content root.
+std::string Resolve(const std::vector<std::string>& dirs, const std::string& root, const std::string& path,
+                    const std::string& ext, const ContentFiles::Prober& exists) {
+    for (auto it = dirs.rbegin(); it != dirs.rend(); ++it) {
+        std::string f = *it + "/" + path + ext;
+        if (exists(f)) return f;
+    }
+    return root + "/" + path + ext;
+}
+
+struct Fetched {
+    std::string file;  // where it was read, to check the path still means that file
+    std::shared_ptr<Json> doc;
+};
+
+// One PrefetchJson call's files. The worker fills it; the main thread takes from it.
+struct FetchJob {
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::unordered_set<std::string> queued;  // every path this job will try
+    std::unordered_map<std::string, Fetched> done;
+    std::unordered_set<std::string> tried;  // finished, parsed or not
+    bool finished = false;
+};
+
+void CollectPrefabs(const Json& j, std::vector<std::string>& out) {
+    if (j.is_object()) {
+        for (auto it = j.begin(); it != j.end(); ++it) {
+            if (it.key() == "prefab" && it->is_string())
+                out.push_back(it->get<std::string>());
+            else
+                CollectPrefabs(*it, out);
+        }
+    } else if (j.is_array()) {
+        for (const Json& e : j) CollectPrefabs(e, out);
+    }
+}
+
+// What a worker reads with: copies, so that it touches no shared state (not even at exit).
+struct FetchSource {
+    std::vector<std::string> dirs;
+    std::string root;
+    ContentFiles::Reader read;
+    ContentFiles::Prober exists;
+};
+
+void RunFetch(FetchJob& job, std::vector<std::string> todo, std::unordered_set<std::string> skip,
+              const FetchSource& src) {
+    for (size_t i = 0; i < todo.size(); ++i) {
+        const std::string p = todo[i];  // a copy: the list grows below
+        Fetched f;
+        std::vector<std::string> named;
+        if (!SafePath(p) || !skip.insert(p).second) {
+            // nothing to read: marked tried below
+        } else if (f.file = Resolve(src.dirs, src.root, p, ".json", src.exists);
+                   std::optional<std::string> bytes = src.read(f.file)) {
+            try {
+                f.doc = std::make_shared<Json>(Json::parse(*bytes));
+                CollectPrefabs(*f.doc, named);
+            } catch (...) {
+                f.doc.reset();  // LoadJson parses it again and says what is wrong
+            }
+        }
+        std::lock_guard lock(job.mutex);
+        for (const std::string& n : named)
+            if (job.queued.insert(n).second) todo.push_back(n);
+        if (f.doc) job.done.emplace(p, std::move(f));
+        job.tried.insert(p);
+        job.changed.notify_all();
+    }
+    std::lock_guard lock(job.mutex);
+    job.finished = true;
+    job.changed.notify_all();
+}
+
+struct Prefetch {
+    std::shared_ptr<FetchJob> job;
+    std::future<void> worker;
+};
+
 struct Store {
     std::recursive_mutex mutex;
     std::string root;
     std::vector<std::string> searchPaths;
     std::unordered_map<std::type_index, PathCache> cache;  // by asset type, then path
     std::map<std::type_index, Resources::Loader> loaders;
+    std::vector<Prefetch> prefetches;
+    ~Store() {
+        for (Prefetch& p : prefetches)
+            if (p.worker.valid()) p.worker.wait();
+    }
 };
 Store& S() {
     static Store s;
     return s;
+}
+
+// With the store locked. Waits for the workers (a job is a few files), then forgets them.
+void DropPrefetched(Store& s) {
+    for (Prefetch& p : s.prefetches)
+        if (p.worker.valid()) p.worker.wait();
+    s.prefetches.clear();
+}
+
+// With the store locked: the parsed document of a prefetched path, if a job has it (or is
+// about to), and it was read from the file the path names now.
+std::shared_ptr<Json> TakePrefetched(Store& s, const std::string& path, const std::string& file) {
+    for (Prefetch& p : s.prefetches) {
+        FetchJob& job = *p.job;
+        std::unique_lock lock(job.mutex);
+        if (!job.queued.contains(path)) continue;
+        job.changed.wait(lock, [&] { return job.finished || job.tried.contains(path); });
+        auto it = job.done.find(path);
+        if (it == job.done.end()) continue;
+        Fetched f = std::move(it->second);
+        job.done.erase(it);
+        if (f.file == file) return f.doc;
+    }
+    return nullptr;
 }
 
 // "line L, column C" of a byte offset, for parse errors a designer can find.
@@ -54,6 +172,7 @@ void Resources::SetContentRoot(const std::string& dir) {
     std::lock_guard<std::recursive_mutex> lock(S().mutex);
     S().root = dir;
     S().cache.clear();
+    DropPrefetched(S());
 }
 
 std::vector<std::string> Resources::ContentCandidates() {
@@ -90,12 +209,14 @@ void Resources::PushSearchPath(const std::string& dir) {
     std::lock_guard<std::recursive_mutex> lock(S().mutex);
     S().searchPaths.push_back(dir);
     S().cache.clear();
+    DropPrefetched(S());
 }
 
 void Resources::PopSearchPath() {
     std::lock_guard<std::recursive_mutex> lock(S().mutex);
     if (!S().searchPaths.empty()) S().searchPaths.pop_back();
     S().cache.clear();
+    DropPrefetched(S());
 }
 
 std::string Resources::FilePath(const std::string& path, const std::string& ext) {
@@ -104,11 +225,7 @@ std::string Resources::FilePath(const std::string& path, const std::string& ext)
         std::lock_guard<std::recursive_mutex> lock(S().mutex);
         dirs = S().searchPaths;
     }
-    for (auto it = dirs.rbegin(); it != dirs.rend(); ++it) {
-        std::string f = *it + "/" + path + ext;
-        if (ContentFiles::Exists(f)) return f;
-    }
-    return ContentRoot() + "/" + path + ext;
+    return Resolve(dirs, ContentRoot(), path, ext, ContentFiles::Exists);
 }
 
 bool Resources::Exists(const std::string& path, const std::string& ext) {
@@ -121,12 +238,12 @@ void Resources::LogAssetError(const std::string& msg) {
 
 std::shared_ptr<const Json> Resources::LoadJson(const std::string& path) {
     auto v = LoadErased(typeid(Json), path, [](const std::string& p) -> std::shared_ptr<void> {
-        // Resource paths are relative and may not climb out of the content folder.
-        if (p.empty() || p.find("..") != std::string::npos || p[0] == '/') {
+        if (!SafePath(p)) {
             Debug::LogError("Invalid resource path '" + p + "'.");
             return nullptr;
         }
         std::string file = FilePath(p);
+        if (std::shared_ptr<Json> doc = TakePrefetched(S(), p, file)) return doc;
         std::optional<std::string> bytes = ContentFiles::Read(file);
         if (!bytes) {
             Debug::LogWarning("Resource not found: '" + p + "' (" + file + ")");
@@ -175,6 +292,40 @@ void Resources::RegisterErased(const std::type_info& type, Loader loader) {
 void Resources::ClearCache() {
     std::lock_guard<std::recursive_mutex> lock(S().mutex);
     S().cache.clear();
+    DropPrefetched(S());
+}
+
+void Resources::PrefetchJson(std::vector<std::string> paths) {
+    Store& s = S();
+    std::lock_guard<std::recursive_mutex> lock(s.mutex);
+    std::unordered_set<std::string> skip;
+    for (const auto& [path, doc] : s.cache[std::type_index(typeid(Json))]) skip.insert(path);
+    // A finished job that holds none of these was a guess that did not come true: dropped.
+    // One that does is kept, and so is one still at work.
+    std::erase_if(s.prefetches, [&](Prefetch& p) {
+        std::lock_guard jl(p.job->mutex);
+        bool wanted = !p.job->finished;
+        for (const std::string& path : paths)
+            if (p.job->done.contains(path)) {
+                wanted = true;
+                skip.insert(path);
+            }
+        return !wanted;
+    });
+    std::erase_if(paths, [&](const std::string& p) { return skip.contains(p); });
+    if (paths.empty()) return;
+    auto job = std::make_shared<FetchJob>();
+    // Queued before the worker starts: a LoadJson right after this call must wait for it.
+    job->queued.insert(paths.begin(), paths.end());
+    FetchSource src{s.searchPaths, ContentRoot(), {}, {}};
+    std::tie(src.read, src.exists) = ContentFiles::Current();
+    Prefetch p;
+    p.job = job;
+    p.worker = std::async(std::launch::async, [job, paths = std::move(paths), skip = std::move(skip),
+                                               src = std::move(src)]() mutable {
+        RunFetch(*job, std::move(paths), std::move(skip), src);
+    });
+    s.prefetches.push_back(std::move(p));
 }
 
 std::shared_ptr<void> ResourceContext::LoadAsset(const std::type_info& type, const std::string& path) {

@@ -45,6 +45,13 @@ public:
 
     // Parsed JSON of a resource; null (and a log line) when missing or malformed.
     static std::shared_ptr<const Json> LoadJson(const std::string& path);
+    // Reads and parses, on a worker thread, the JSON of these resources and of every prefab
+    // they name ("prefab": "Path", at any depth), so that a later LoadJson of one of them
+    // costs a lookup: the next screen's files are parsed while the player looks at this one.
+    // Paths already loaded are skipped. A file that cannot be read or parsed there is left
+    // to LoadJson, which reports it as ever. Files an earlier call parsed that nothing has
+    // asked for are dropped. A LoadJson of a file the worker is still on waits for it.
+    static void PrefetchJson(std::vector<std::string> paths);
 
     template <class T>
     static std::shared_ptr<T> Load(const std::string& path) {

@@ -32,10 +32,23 @@ float Random::Range(float min, float max) {
     return min + (max - min) * value();
 }
 
+namespace {
+int RangeOf(int min, int max, uint64_t draw) {
+    uint64_t span = static_cast<uint64_t>(static_cast<int64_t>(max) - min);
+    return static_cast<int>(min + static_cast<int64_t>(draw % span));
+}
+}  // namespace
+
 int Random::Range(int min, int max) {
     if (max <= min) return min;
-    uint64_t span = static_cast<uint64_t>(static_cast<int64_t>(max) - min);
-    return static_cast<int>(min + static_cast<int64_t>(NextU64() % span));
+    return RangeOf(min, max, NextU64());
+}
+
+int Random::PeekRange(int min, int max, int skip) {
+    if (max <= min) return min;
+    std::mt19937_64 copy = Engine();
+    copy.discard(static_cast<unsigned long long>(skip));
+    return RangeOf(min, max, copy());
 }
 
 Vector2 Random::insideUnitCircle() {

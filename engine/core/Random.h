@@ -16,6 +16,9 @@ public:
     static float Range(float min, float max);
     // Integer in [min, max): the upper bound is excluded. Returns min when max <= min.
     static int Range(int min, int max);
+    // What Range(min, max) would give after `skip` other draws, drawing nothing: a guess at
+    // what comes next (loading ahead), never a draw of its own.
+    static int PeekRange(int min, int max, int skip = 0);
     static float value();  // [0, 1]
     static Vector2 insideUnitCircle();
     static Vector3 insideUnitSphere();

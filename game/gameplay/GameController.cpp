@@ -69,21 +69,38 @@ void GameController::OnDestroy() {
     bus->RemoveListener<EventKey::RetryLevel>(this, &GameController::OnRetry);
 }
 
-int GameController::LevelFileNumber(int level) {
+namespace {
+// `draw(min, max)` is Random::Range or a look at what it would give; `bonus` is
+// SaveData::levelBonus or a copy of it.
+template <class Draw>
+int PickLevelFile(int level, Draw&& draw, int& bonus) {
     int pick = level;
     if (level >= 50) {
-        pick = Random::Range(1, 50);
+        pick = draw(1, 50);
         if (level == 50) {
             // the first random level keeps its draw
         } else if (level % 10 == 0) {
-            pick = SaveData::levelBonus;
-            SaveData::levelBonus = pick + 10;
-            if (SaveData::levelBonus > 30) SaveData::levelBonus = 10;
+            pick = bonus;
+            bonus = pick + 10;
+            if (bonus > 30) bonus = 10;
         } else if (pick % 10 == 0) {
-            pick = Random::Range(1, 50);  // one more draw, taken whatever it is
+            pick = draw(1, 50);  // one more draw, taken whatever it is
         }
     }
     return pick + 1;
+}
+}  // namespace
+
+int GameController::LevelFileNumber(int level) {
+    return PickLevelFile(
+        level, [](int min, int max) { return Random::Range(min, max); }, SaveData::levelBonus);
+}
+
+std::string GameController::UpcomingLevelPath(int level) {
+    int bonus = SaveData::levelBonus;
+    int drawn = 0;
+    return LevelAssetPath(PickLevelFile(
+        level, [&drawn](int min, int max) { return Random::PeekRange(min, max, drawn++); }, bonus));
 }
 
 std::string GameController::LevelAssetPath(int fileNumber) {

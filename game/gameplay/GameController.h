@@ -71,6 +71,9 @@ public:
     static int LevelFileNumber(int level);
     // "Levels/Level_" + the file number padded to three digits.
     static std::string LevelAssetPath(int fileNumber);
+    // The asset SpawnLevel(level) would load if nothing draws from Random before it; changes
+    // nothing (for loading ahead).
+    static std::string UpcomingLevelPath(int level);
 
     // Path of the asset loaded by the last SpawnLevel (empty before any).
     const std::string& loadedLevelPath() const { return loadedLevelPath_; }

@@ -135,7 +135,7 @@ public:
                 break;
             }
         if (!found) {
-            const std::string path = PanelTemplatePath + className + "/" + className;
+            const std::string path = TemplatePath(className);
             auto prefab = Resources::Load<Prefab>(path);
             if (!prefab) {
                 Debug::LogError("[Menu] Can't find prefab at path Resources/" + path);
@@ -165,6 +165,11 @@ public:
         top->Back();
         Compact();
         if (!activing.empty()) activing.back()->Show({}, false);
+    }
+
+    // The prefab a screen is first created from.
+    std::string TemplatePath(const std::string& className) const {
+        return PanelTemplatePath + className + "/" + className;
     }
 
     bool Activing(const Panel* panel) const {

@@ -7,6 +7,7 @@
 #include "game/data/SaveData.h"
 #include "game/gameplay/AudioManager.h"
 #include "game/gameplay/GameController.h"
+#include "game/screens/IngamePanel/IngamePanel.h"
 #include "game/ui/UIManagerSystem.h"
 
 void HomePanel::Fields(FieldVisitor& v) {
@@ -66,6 +67,12 @@ void HomePanel::Awake() {
 }
 
 void HomePanel::OnEnable() {
+    // Parsed while the player looks at home: the level behind Play and, before the first
+    // level, the HUD.
+    std::vector<std::string> next{GameController::UpcomingLevelPath(SaveData::LevelUnlocked())};
+    if (auto* ui = GetComponentInParent<UIManagerSystem>())
+        next.push_back(ui->TemplatePath(IngamePanel::kTypeName));
+    Resources::PrefetchJson(std::move(next));
     if (buttonPlay) buttonPlay->transform()->SetLocalScale(Vector3::one());
     if (levelTxt) levelTxt->text = LevelCaption(SaveData::LevelUnlocked());
     UpdateGemTarget();

@@ -133,6 +133,8 @@ void ResultPanel::InitResult(bool isWin) {
     StartCounter(0, gc->TempGemInLevel());
 
     if (isWin) {
+        // The next level is parsed while the result shows.
+        Resources::PrefetchJson({GameController::UpcomingLevelPath(SaveData::LevelUnlocked())});
         if (tweenButtonX2) tweenButtonX2.Kill(false);
         if (gemTxt) gemTxt->text = std::to_string(gc->TempGemInLevel());
         if (levelTxt) levelTxt->text = "Level " + std::to_string(shownLevel);

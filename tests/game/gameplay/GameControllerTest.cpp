@@ -110,6 +110,21 @@ TEST_F(GameControllerTest, NonBonusIndexRedrawsOnceAfterAPickOfTen) {
     }
 }
 
+// Loading ahead looks at the draws to come without taking them.
+TEST_F(GameControllerTest, TheUpcomingLevelIsTheOneTheNextSpawnPlays) {
+    struct Case {
+        uint64_t seed;
+        int level;
+    } cases[] = {{1, 7}, {5, 50}, {5, 51}, {32, 51}, {34, 55}, {1, 60}, {1, 70}};
+    for (const Case& c : cases) {
+        Random::InitState(c.seed);
+        const std::string guess = GameController::UpcomingLevelPath(c.level);
+        EXPECT_EQ(GameController::UpcomingLevelPath(c.level), guess) << "looking changed what comes";
+        EXPECT_EQ(GameController::LevelAssetPath(GameController::LevelFileNumber(c.level)), guess)
+            << "seed " << c.seed << ", level " << c.level;
+    }
+}
+
 TEST_F(GameControllerTest, BonusLevelsCycleInRunOrder) {
     EXPECT_EQ(GameController::LevelFileNumber(60), 11);
     EXPECT_EQ(GameController::LevelFileNumber(70), 21);
