@@ -107,28 +107,37 @@ GameObject* GameObject::Find(const std::string& name) {
     return nullptr;
 }
 
-GameObject* GameObject::FindGameObjectWithTag(const std::string& tag) {
+namespace {
+// Visits the live, active objects carrying `tag` in creation order until `visit` returns
+// false. "Untagged" is not indexed: those are found by a scan of every object.
+template <class F>
+void ForEachWithTag(const std::string& tag, F&& visit) {
     if (tag == Tag::kUntagged) {
         for (GameObject* go : World::Get().objects())
-            if (go && go->alive_ && go->tag == tag && go->activeInHierarchy()) return go;
-        return nullptr;
+            if (go && go->alive() && go->tag == tag && go->activeInHierarchy() && !visit(go)) return;
+        return;
     }
     if (const std::vector<GameObject*>* tagged = Tag::Tagged(tag))
         for (GameObject* go : *tagged)
-            if (go->alive_ && go->activeInHierarchy()) return go;
-    return nullptr;
+            if (go->alive() && go->activeInHierarchy() && !visit(go)) return;
+}
+}  // namespace
+
+GameObject* GameObject::FindGameObjectWithTag(const std::string& tag) {
+    GameObject* found = nullptr;
+    ForEachWithTag(tag, [&](GameObject* go) {
+        found = go;
+        return false;
+    });
+    return found;
 }
 
 std::vector<GameObject*> GameObject::FindGameObjectsWithTag(const std::string& tag) {
     std::vector<GameObject*> out;
-    if (tag == Tag::kUntagged) {
-        for (GameObject* go : World::Get().objects())
-            if (go && go->alive_ && go->tag == tag && go->activeInHierarchy()) out.push_back(go);
-        return out;
-    }
-    if (const std::vector<GameObject*>* tagged = Tag::Tagged(tag))
-        for (GameObject* go : *tagged)
-            if (go->alive_ && go->activeInHierarchy()) out.push_back(go);
+    ForEachWithTag(tag, [&](GameObject* go) {
+        out.push_back(go);
+        return true;
+    });
     return out;
 }
 
