@@ -154,7 +154,7 @@ void World::EndBatch() {
 }
 
 void World::OnComponentAdded(Component* c) {
-    auto* b = dynamic_cast<Behaviour*>(c);
+    auto* b = ComponentCast<Behaviour>(c);
     if (!b) return;
     for (int l = 0; l < kLists; ++l) List(static_cast<BehaviourList>(l), b);
     if (batchDepth_ > 0) {
@@ -167,7 +167,7 @@ void World::OnComponentAdded(Component* c) {
 // Awake once the object is active, then OnEnable if enabled. Holds a handle so a hook that
 // destroys its own object at once ends the sequence safely.
 void World::WakeComponent(Component* c) {
-    auto* b = dynamic_cast<Behaviour*>(c);
+    auto* b = ComponentCast<Behaviour>(c);
     if (!b || !b->gameObject() || !b->gameObject()->activeInHierarchy()) return;
     std::weak_ptr<ObjectHandle> alive = b->handle();
     if (!b->awoken_) {
@@ -211,7 +211,7 @@ void World::OnActiveChanged(GameObject* go, bool nowActive) {
     } else {
         for (auto& w : comps)
             if (auto h = w.lock(); h && h->ptr) {
-                auto* b = dynamic_cast<Behaviour*>(static_cast<Component*>(h->ptr));
+                auto* b = ComponentCast<Behaviour>(static_cast<Component*>(h->ptr));
                 if (!b) continue;
                 routines_->StopAll(b);
                 if (b->enabledCalled_) {
@@ -258,7 +258,7 @@ void World::DestroyImmediate(Object* obj) {
 
 void World::DestroyComponentNow(Component* c) {
     GameObject* go = c->gameObject();
-    if (auto* b = dynamic_cast<Behaviour*>(c)) {
+    if (auto* b = ComponentCast<Behaviour>(c)) {
         routines_->StopAll(b);
         CancelInvoke(b, nullptr);
         if (b->enabledCalled_) {
@@ -293,7 +293,7 @@ void World::DestroyTree(GameObject* root) {
     if (wasActive) {
         for (GameObject* g : tree)
             for (auto& c : g->components())
-                if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
+                if (auto* b = ComponentCast<Behaviour>(c.get())) {
                     routines_->StopAll(b);
                     if (b->enabledCalled_) {
                         b->enabledCalled_ = false;
@@ -307,7 +307,7 @@ void World::DestroyTree(GameObject* root) {
         g->alive_ = false;
         GameObject::HierarchyChanged();
         for (size_t k = 0; k < g->components().size(); ++k)
-            if (auto* b = dynamic_cast<Behaviour*>(g->components()[k].get())) {
+            if (auto* b = ComponentCast<Behaviour>(g->components()[k].get())) {
                 routines_->StopAll(b);
                 CancelInvoke(b, nullptr);
                 if (b->awoken_) Safe(b, "OnDestroy", [&] { b->OnDestroy(); });
