@@ -51,6 +51,9 @@ void PrizeBoxPanel::Awake() {
 void PrizeBoxPanel::OnEnable() {
     transform()->SetAsLastSibling();
     timeOpenPrize = PlayerPrefs::GetInt(SaveKeys::TimeOpenPrize, SaveKeys::TimeOpenPrizeDefault) + 1;
+    // Counted as soon as it shows: its chests spend keys at once, so a game closed while it is
+    // open must not come back with keys spent on a showing that never happened.
+    PlayerPrefs::SetInt(SaveKeys::TimeOpenPrize, timeOpenPrize);
     InitPrizeBox();
     InitPrize();
     isGetKey = false;
