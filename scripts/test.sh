@@ -19,6 +19,28 @@ jobs=$(nproc)
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
 step() { echo "== $1 ($(date -u +%H:%M:%S))"; }
 
+# LeakSanitizer's own tracer now and then dies at a test program's exit ("Tracer caught signal
+# 11", inside the sanitizer runtime, after every test of the program passed and before the leak
+# report). Returns 0 when each failed test of the last ctest run in $1 failed only that way;
+# otherwise fails the script (any real failure, a leak report included, stands).
+only_tracer_crashes() {
+    local dir=$1 name out
+    local failed="$dir/Testing/Temporary/LastTestsFailed.log" log="$dir/Testing/Temporary/LastTest.log"
+    [ -s "$failed" ] || exit 1
+    while IFS= read -r name; do
+        name=${name#*:}
+        out=$(awk -v t="$name" '
+            index($0, "Testing: ") && substr($0, index($0, "Testing: ") + 9) == t { on = 1 }
+            on { print }
+            on && index($0, "\"" t "\" end time") { exit }' "$log")
+        if ! grep -q "Tracer caught signal" <<<"$out" || ! grep -q "LeakSanitizer has encountered a fatal error" <<<"$out" ||
+            ! grep -q "^\[  PASSED  \]" <<<"$out" || grep -q "^\[  FAILED  \]\|ERROR: \(Address\|Leak\)Sanitizer\|runtime error" <<<"$out"; then
+            echo "== $name failed: the run fails"
+            exit 1
+        fi
+    done <"$failed"
+}
+
 if [[ "$skip" != *" format "* ]]; then
     step "format check"
     bash scripts/format-check.sh clang-format-14
@@ -28,8 +50,13 @@ if [[ "$skip" != *" asan "* ]]; then
     step "gcc, ASan+UBSan: build and every test"
     cmake --preset asan >/dev/null
     cmake --build --preset asan -j "$jobs"
-    ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-        ctest --test-dir build/asan --output-on-failure -j "$jobs" --timeout 300
+    export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+    if ! ctest --test-dir build/asan --output-on-failure -j "$jobs" --timeout 300; then
+        only_tracer_crashes build/asan
+        echo "== the tests above passed and only LeakSanitizer's tracer died at exit: they run once more"
+        ctest --test-dir build/asan --rerun-failed --output-on-failure -j "$jobs" --timeout 300
+    fi
+    unset ASAN_OPTIONS UBSAN_OPTIONS
 fi
 
 # clang 14's TSan maps its shadow memory at fixed addresses; with high mmap ASLR entropy
