@@ -20,9 +20,13 @@ export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
 step() { echo "== $1 ($(date -u +%H:%M:%S))"; }
 
 # LeakSanitizer's own tracer now and then dies at a test program's exit ("Tracer caught signal
-# 11", inside the sanitizer runtime, after every test of the program passed and before the leak
-# report). Returns 0 when each failed test of the last ctest run in $1 failed only that way;
-# otherwise fails the script (any real failure, a leak report included, stands).
+# 11", after every test of the program passed and before the leak report): under heavy load, in
+# the programs that keep the GL driver's threads, gcc 12's runtime scans a thread's dynamic TLS
+# with a bogus range (__lsan::ScanRangeForPointers reading a near-null address; about one run in
+# two hundred with 16 programs on 4 cores). Leaving TLS out of the scan (use_tls=0) would report
+# the driver's TLS-held blocks as leaks. Returns 0 when each failed test of the last ctest run in
+# $1 failed only that way; otherwise fails the script (any real failure, a leak report included,
+# stands).
 only_tracer_crashes() {
     local dir=$1 name out
     local failed="$dir/Testing/Temporary/LastTestsFailed.log" log="$dir/Testing/Temporary/LastTest.log"
