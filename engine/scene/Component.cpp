@@ -12,6 +12,10 @@ namespace nb {
 
 Component::~Component() = default;
 
+Behaviour::~Behaviour() {
+    if (walks_ > 0) World::Get().ForgetWalked(this);
+}
+
 Transform* Component::transform() const {
     return gameObject_ ? gameObject_->transform() : nullptr;
 }

@@ -101,6 +101,7 @@ T* ComponentCast(Component* c) {
 
 class Behaviour : public Component {
 public:
+    ~Behaviour() override;
     bool enabled() const { return enabled_; }
     void SetEnabled(bool e);
     // Active in hierarchy and enabled.
@@ -164,6 +165,8 @@ private:
     // kNoSlot when it is not in that list; lets a destruction clear its entries without a search.
     static constexpr uint32_t kNoSlot = UINT32_MAX;
     uint32_t slot_[5] = {kNoSlot, kNoSlot, kNoSlot, kNoSlot, kNoSlot};
+    // Entries of this behaviour in the world's activation walks in progress (World::walked_).
+    uint32_t walks_ = 0;
 };
 
 // Component types by name; prefabs create their components through it. Registration is

@@ -164,17 +164,22 @@ void World::OnComponentAdded(Component* c) {
     WakeComponent(c);
 }
 
-// Awake once the object is active, then OnEnable if enabled. Holds a handle so a hook that
-// destroys its own object at once ends the sequence safely.
+// Awake once the object is active, then OnEnable if enabled. A hook that destroys its own
+// object at once ends the sequence safely: the handle is held across Awake, the only hook
+// that runs before another one here (a woken behaviour's OnEnable is its last call).
 void World::WakeComponent(Component* c) {
-    auto* b = ComponentCast<Behaviour>(c);
-    if (!b || !b->gameObject() || !b->gameObject()->activeInHierarchy()) return;
-    std::weak_ptr<ObjectHandle> alive = b->handle();
+    if (auto* b = ComponentCast<Behaviour>(c)) WakeBehaviour(b);
+}
+
+void World::WakeBehaviour(Behaviour* b) {
+    if (!b->gameObject() || !b->gameObject()->activeInHierarchy()) return;
     if (!b->awoken_) {
+        std::weak_ptr<ObjectHandle> alive = b->handle();
         b->awoken_ = true;
         Safe(b, "Awake", [&] { b->Awake(); });
+        if (IsDead(alive)) return;
+        if (!b->gameObject()->activeInHierarchy()) return;
     }
-    if (IsDead(alive) || !b->gameObject()->activeInHierarchy()) return;
     if (b->enabled_ && !b->enabledCalled_) {
         b->enabledCalled_ = true;
         Safe(b, "OnEnable", [&] { b->OnEnable(); });
@@ -183,43 +188,54 @@ void World::WakeComponent(Component* c) {
 
 namespace {
 // Visits an object and the descendants whose own active flags are set (the part of the
-// tree whose activity follows `go`'s).
-void VisitActiveSubtree(GameObject* go, bool isRoot, const std::function<void(GameObject*)>& fn) {
-    if (!isRoot && !go->activeSelf()) return;
-    fn(go);
-    auto children = go->transform()->children();  // a hook may reparent
-    for (Transform* t : children) VisitActiveSubtree(t->gameObject(), false, fn);
+// tree whose activity follows `go`'s). Runs no game code, so the hierarchy holds still.
+template <class F>
+void VisitActiveSubtree(GameObject* go, F& visit) {
+    visit(go);
+    for (Transform* t : go->transform()->children())
+        if (t->gameObject()->activeSelf()) VisitActiveSubtree(t->gameObject(), visit);
 }
 }  // namespace
 
+void World::ForgetWalked(Behaviour* b) {
+    std::replace(walked_.begin(), walked_.end(), b, static_cast<Behaviour*>(nullptr));
+    b->walks_ = 0;
+}
+
 void World::OnActiveChanged(GameObject* go, bool nowActive) {
-    std::vector<std::weak_ptr<ObjectHandle>> comps;
-    VisitActiveSubtree(go, true, [&](GameObject* g) {
-        for (auto& c : g->components()) comps.push_back(c->handle());
-    });
-    if (nowActive) {
-        // All Awakes of the subtree's new components come before any OnEnable? An engine wakes
-        // per object in order; keep that simple order.
-        for (auto& w : comps)
-            if (auto h = w.lock(); h && h->ptr) {
-                auto* c = static_cast<Component*>(h->ptr);
-                if (batchDepth_ > 0)
-                    batchWake_.push_back(c);
-                else
-                    WakeComponent(c);
+    // The subtree's behaviours as they stand before any hook runs; hooks may destroy some of
+    // them (nulled in walked_ as they go) or add others (those wake through OnComponentAdded).
+    // The slice of walked_ is addressed by index: a nested walk grows the vector above it.
+    const size_t begin = walked_.size();
+    auto gather = [this](GameObject* g) {
+        for (auto& c : g->components())
+            if (auto* b = ComponentCast<Behaviour>(c.get())) {
+                walked_.push_back(b);
+                ++b->walks_;
             }
-    } else {
-        for (auto& w : comps)
-            if (auto h = w.lock(); h && h->ptr) {
-                auto* b = ComponentCast<Behaviour>(static_cast<Component*>(h->ptr));
-                if (!b) continue;
-                routines_->StopAll(b);
-                if (b->enabledCalled_) {
-                    b->enabledCalled_ = false;
-                    Safe(b, "OnDisable", [&] { b->OnDisable(); });
-                }
-            }
+    };
+    VisitActiveSubtree(go, gather);
+    const size_t end = walked_.size();
+    for (size_t i = begin; i < end; ++i) {
+        Behaviour* b = walked_[i];
+        if (!b) continue;
+        if (nowActive) {
+            // Per object in order, each behaviour's Awake then OnEnable.
+            if (batchDepth_ > 0)
+                batchWake_.push_back(b);
+            else
+                WakeBehaviour(b);
+            continue;
+        }
+        routines_->StopAll(b);
+        if (b->enabledCalled_) {
+            b->enabledCalled_ = false;
+            Safe(b, "OnDisable", [&] { b->OnDisable(); });
+        }
     }
+    for (size_t i = begin; i < end; ++i)
+        if (Behaviour* b = walked_[i]) --b->walks_;
+    walked_.resize(begin);
 }
 
 void World::OnEnabledChanged(Behaviour* b, bool nowEnabled) {

@@ -159,11 +159,14 @@ public:
     void OnComponentAdded(Component* c);
     void OnActiveChanged(GameObject* go, bool nowActive);
     void OnEnabledChanged(Behaviour* b, bool nowEnabled);
+    // A behaviour in an activation walk is being destroyed: its entries there go null.
+    void ForgetWalked(Behaviour* b);
 
 private:
     World();
     ~World();
     void WakeComponent(Component* c);
+    void WakeBehaviour(Behaviour* b);
     void DestroyTree(GameObject* go);
     void DestroyComponentNow(Component* c);
     void RunSystems(Phase p);
@@ -215,6 +218,8 @@ private:
     int nextSystemId_ = 1;
     int batchDepth_ = 0;
     std::vector<Component*> batchWake_;
+    // Behaviours gathered by the activation walks in progress, the innermost walk's last.
+    std::vector<Behaviour*> walked_;
     std::string sceneName_;
     std::string pendingScene_;
     SceneLoader sceneLoader_;

@@ -1,4 +1,6 @@
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/scene/GameObject.h"
@@ -189,6 +191,83 @@ TEST_F(LifecycleTest, AnObjectDestroyedWhileItsBatchWakesSkipsTheRest) {
     other->AddComponent<Recorder>();
     World::Get().EndBatch();
     EXPECT_EQ(gLog, (std::vector<std::string>{"other.Awake", "other.OnEnable"}));
+}
+
+// Runs a given action from its OnEnable or OnDisable, as game code that tidies up others does.
+class Meddler : public Behaviour {
+    NB_COMPONENT(Meddler)
+public:
+    std::function<void()> onEnable, onDisable;
+    void OnEnable() override {
+        gLog.push_back("m.OnEnable");
+        if (auto f = std::exchange(onEnable, nullptr)) f();
+    }
+    void OnDisable() override {
+        gLog.push_back("m.OnDisable");
+        if (auto f = std::exchange(onDisable, nullptr)) f();
+    }
+};
+[[maybe_unused]] const bool kMeddlerRegistered = nb::ComponentRegistry::Add<Meddler>();
+
+// A hook inside an activation or deactivation walk destroys or deactivates parts of the same
+// subtree: the walk skips what is gone and never calls a behaviour of an inactive object.
+TEST_F(LifecycleTest, HooksThatDestroyOrDeactivateMidWalkLeaveTheRestConsistent) {
+    struct Case {
+        const char* name;
+        bool activate;  // the walk under test: true activates p, false deactivates it
+        std::function<void(Meddler*, GameObject* p, GameObject* c)> arm;
+        std::vector<std::string> log;
+    };
+    const std::vector<Case> cases = {
+        {"OnEnable destroys a later sibling behaviour",
+         true,
+         [](Meddler* m, GameObject* p, GameObject*) {
+             m->onEnable = [p] { DestroyImmediate(p->GetComponent<Recorder>()); };
+         },
+         {"m.OnEnable", "p.OnDestroy", "c.OnEnable"}},
+        {"OnEnable destroys the child",
+         true,
+         [](Meddler* m, GameObject*, GameObject* c) { m->onEnable = [c] { DestroyImmediate(c); }; },
+         {"m.OnEnable", "c.OnDestroy", "p.OnEnable"}},
+        {"OnEnable deactivates its own object",
+         true,
+         [](Meddler* m, GameObject* p, GameObject*) { m->onEnable = [p] { p->SetActive(false); }; },
+         {"m.OnEnable", "m.OnDisable"}},
+        {"OnEnable deactivates and reactivates its object",
+         true,
+         [](Meddler* m, GameObject* p, GameObject*) {
+             m->onEnable = [p] {
+                 p->SetActive(false);
+                 p->SetActive(true);
+             };
+         },
+         {"m.OnEnable", "m.OnDisable", "m.OnEnable", "p.OnEnable", "c.OnEnable"}},
+        {"OnDisable destroys the child",
+         false,
+         [](Meddler* m, GameObject*, GameObject* c) { m->onDisable = [c] { DestroyImmediate(c); }; },
+         {"m.OnDisable", "c.OnDestroy", "p.OnDisable"}},
+        {"OnDisable destroys its whole object",
+         false,
+         [](Meddler* m, GameObject* p, GameObject*) { m->onDisable = [p] { DestroyImmediate(p); }; },
+         {"m.OnDisable", "p.OnDestroy", "c.OnDestroy"}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        World::Reset();
+        // p: [Meddler, Recorder], child c: [Recorder]; both awake, then p is put in the state
+        // the walk starts from.
+        auto* p = GameObject::Create("p");
+        auto* c = GameObject::Create("c");
+        c->transform()->SetParent(p->transform());
+        auto* m = p->AddComponent<Meddler>();
+        p->AddComponent<Recorder>();
+        c->AddComponent<Recorder>();
+        if (k.activate) p->SetActive(false);
+        k.arm(m, p, c);
+        gLog.clear();
+        p->SetActive(k.activate);
+        EXPECT_EQ(gLog, k.log);
+    }
 }
 
 TEST_F(LifecycleTest, FindsSeeActiveObjectsOnlyInCreationOrder) {
