@@ -91,6 +91,13 @@ Mix_Chunk* AudioClip::chunk() const {
     if (bytes && bytes->size() <= static_cast<size_t>(std::numeric_limits<int>::max()) &&
         WavChunksFitFile(*bytes))
         chunk_ = Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size())), 1);
+    if (chunk_ && chunk_->allocated && chunk_->abuf) {
+        // The mixer converts in a buffer sized for its widest intermediate format (32-bit
+        // floats: twice the result for 16-bit output) and keeps all of it; a looping minute of
+        // music would hold twice its samples for as long as it is loaded.
+        if (void* fit = SDL_realloc(chunk_->abuf, chunk_->alen > 0 ? chunk_->alen : 1))
+            chunk_->abuf = static_cast<Uint8*>(fit);
+    }
     if (!chunk_) Debug::LogError("Audio clip '" + file_ + "' could not be decoded: " + Mix_GetError());
     return chunk_;
 }

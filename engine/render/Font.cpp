@@ -110,11 +110,11 @@ bool Font::Open(const std::string& path, int pixelSize) {
     ascent_ = static_cast<float>(m.ascender) / 64.0f;
     descent_ = -static_cast<float>(m.descender) / 64.0f;
     lineHeight_ = static_cast<float>(m.height) / 64.0f;
+    // The atlas gets its pixels with the first glyph drawn (sizes tried while fitting a text
+    // to its box are only measured), then starts one shelf high and doubles as glyphs
+    // arrive: most sizes draw a few dozen glyphs and never need more.
     atlas_ = std::make_shared<Texture>();
     atlas_->name = "font " + path + " " + std::to_string(pixelSize);
-    // The atlas starts one shelf high and doubles as glyphs arrive: most sizes draw a few
-    // dozen glyphs and never need more.
-    atlas_->Resize(kAtlasWidth, kMinAtlasHeight);
     return true;
 }
 
@@ -146,6 +146,7 @@ const Glyph& Font::GetGlyph(uint32_t codepoint) {
                 penY_ += rowHeight_ + 1;
                 rowHeight_ = 0;
             }
+            if (atlas_->height() == 0) atlas_->Resize(kAtlasWidth, kMinAtlasHeight);
             while (penY_ + h + 1 > atlas_->height() && atlas_->height() < kMaxAtlasHeight) Grow();
             if (penY_ + h + 1 <= atlas_->height()) {
                 auto& px = atlas_->pixels();
@@ -171,7 +172,20 @@ const Glyph& Font::GetGlyph(uint32_t codepoint) {
             }
         }
     }
+    advances_.erase(codepoint);
     return glyphs_.emplace(codepoint, g).first->second;
+}
+
+float Font::Advance(uint32_t codepoint) {
+    if (auto it = glyphs_.find(codepoint); it != glyphs_.end()) return it->second.advance;
+    if (auto it = advances_.find(codepoint); it != advances_.end()) return it->second;
+    // The same load GetGlyph makes, less the rendering, which does not move the pen.
+    FT_Face face = face_->face;
+    float advance = FT_Load_Char(face, codepoint, FT_LOAD_DEFAULT) == 0
+                        ? static_cast<float>(face->glyph->advance.x) / 64.0f
+                        : 0.0f;
+    advances_.emplace(codepoint, advance);
+    return advance;
 }
 
 float Font::Kerning(uint32_t left, uint32_t right) const {
@@ -220,7 +234,7 @@ float Font::MeasureWidth(std::string_view utf8) {
             continue;
         }
         if (prev) pen += Kerning(prev, cp);
-        pen += GetGlyph(cp).advance;
+        pen += Advance(cp);
         prev = cp;
     }
     return std::max(best, pen);

@@ -54,7 +54,11 @@ public:
 
     // Rasterises on first use; a code point the face lacks gives its "missing" glyph.
     const Glyph& GetGlyph(uint32_t codepoint);
+    // The pen advance of a code point in pixels, as GetGlyph gives it, without rasterising:
+    // measuring (wrapping, fitting a size) never fills the atlas, only drawing does.
+    float Advance(uint32_t codepoint);
     float Kerning(uint32_t left, uint32_t right) const;
+    // Empty (0 x 0) until the first glyph is rasterised into it.
     const std::shared_ptr<Texture>& atlas() const { return atlas_; }
 
     // Width in pixels of the widest line ('\n' breaks lines).
@@ -79,7 +83,8 @@ private:
     float ascent_ = 0, descent_ = 0, lineHeight_ = 0;
     std::shared_ptr<Texture> atlas_;
     std::unordered_map<uint32_t, Glyph> glyphs_;
-    int penX_ = 1, penY_ = 1, rowHeight_ = 0;  // shelf packer state
+    std::unordered_map<uint32_t, float> advances_;  // measured but not (yet) rasterised
+    int penX_ = 1, penY_ = 1, rowHeight_ = 0;       // shelf packer state
 };
 
 }  // namespace nb

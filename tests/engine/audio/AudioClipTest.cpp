@@ -1,4 +1,8 @@
+#include <SDL.h>
+#include <SDL_mixer.h>
 #include <gtest/gtest.h>
+
+#include <cstring>
 
 #include "AudioFixture.h"
 #include "engine/assets/Resources.h"
@@ -19,7 +23,21 @@ TEST_F(AudioClipTest, LoadsFromTheAudioFolderWithItsLengthInSeconds) {
         ASSERT_NE(clip, nullptr) << c.path;
         EXPECT_NEAR(clip->length(), c.seconds, 0.002f) << c.path;
         EXPECT_EQ(clip->path(), c.path);
-        EXPECT_NE(clip->chunk(), nullptr) << "decoded for the mixer";
+        Mix_Chunk* chunk = clip->chunk();
+        ASSERT_NE(chunk, nullptr) << "decoded for the mixer";
+        // The clip keeps exactly the mixer's own decode: every sample, both channels of the
+        // (mono) file, nothing cut.
+        Mix_Chunk* fresh = Mix_LoadWAV(Resources::FilePath(c.path, ".wav").c_str());
+        ASSERT_NE(fresh, nullptr);
+        SDL_AudioSpec spec;
+        Uint8* mono = nullptr;
+        Uint32 len = 0;
+        ASSERT_NE(SDL_LoadWAV(Resources::FilePath(c.path, ".wav").c_str(), &spec, &mono, &len), nullptr);
+        SDL_FreeWAV(mono);
+        EXPECT_EQ(chunk->alen, len * 2) << c.path;
+        ASSERT_EQ(chunk->alen, fresh->alen) << c.path;
+        EXPECT_EQ(std::memcmp(chunk->abuf, fresh->abuf, chunk->alen), 0) << c.path;
+        Mix_FreeChunk(fresh);
     }
     EXPECT_EQ(Resources::Load<AudioClip>("audio/kill_0"), Resources::Load<AudioClip>("audio/kill_0"))
         << "clips are cached and shared";

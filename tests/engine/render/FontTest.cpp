@@ -74,4 +74,26 @@ TEST(FontTest, GlyphsRasteriseIntoTheAtlasAtTheRequestedSize) {
     EXPECT_NEAR(again.uv.y * f->atlas()->height(), again.atlasY, 1e-2f);
 }
 
+TEST(FontTest, MeasuringLeavesTheAtlasEmptyAndGivesTheAdvancesDrawingUses) {
+    // Sizes nothing else in this process loads, so their atlases start untouched.
+    for (int px : {9, 23, 57}) {
+        auto f = Default(px);
+        ASSERT_TRUE(f);
+        const std::string text = "Quick brown fox: 0123456789 \xC3\xA9\xE2\x82\xAC\xEF\xBF\xBD";
+        float measured = f->MeasureWidth(text);
+        Vector2 wrapped = f->MeasureText(text + " jumps over the lazy dog", measured * 0.5f);
+        EXPECT_GT(wrapped.y, f->lineHeight());
+        EXPECT_EQ(f->atlas()->width(), 0) << px;  // nothing rasterised by measuring
+        std::vector<uint32_t> cps;
+        for (uint32_t cp = 0x20; cp < 0x180; ++cp) cps.push_back(cp);
+        cps.push_back(0x20AC);
+        cps.push_back(0x10FFFF);  // not in the face: its missing glyph
+        std::vector<float> before;
+        for (uint32_t cp : cps) before.push_back(f->Advance(cp));
+        for (size_t i = 0; i < cps.size(); ++i) EXPECT_EQ(f->GetGlyph(cps[i]).advance, before[i]) << cps[i];
+        EXPECT_GT(f->atlas()->height(), 0);
+        EXPECT_EQ(f->MeasureWidth(text), measured);  // the same once the glyphs are rasterised
+    }
+}
+
 }  // namespace
