@@ -37,6 +37,8 @@ struct State {
     int overlayId = 0;
     bool inFrame = false;
     bool haveFrame = false;
+    bool keepDrawData = false;
+    float alpha = 1.0f;  // the style's own alpha, put back after each frame
     int64_t builtFrame = -1;
 };
 State& S() {
@@ -45,6 +47,8 @@ State& S() {
 }
 
 constexpr float kFontPixels = 22.0f;  // readable on a phone-sized window
+// Below half of 1/255: a colour's alpha byte becomes 0 however opaque the colour.
+constexpr float kUndrawnAlpha = 1.0f / 1024.0f;
 
 const struct {
     ImGuiKey imgui;
@@ -219,7 +223,16 @@ void DebugUI::Begin() {
     CreateContext();
     if (s.inFrame) return;
     FeedInput();
+    // At this alpha every colour ImGui draws with rounds to a transparent one, and draw-list calls
+    // return before they build a vertex; layout, hovering and clicks never read colours, so the
+    // frame behaves exactly like a drawn one. (Not zero: ImGui hides windows begun at alpha 0.)
+    // NewFrame opens ImGui's fallback window, which is never shown: it is always built so.
+    // Without a renderer nothing reads the triangles, so the whole frame is built so too.
+    ImGuiStyle& style = ImGui::GetStyle();
+    s.alpha = style.Alpha;
+    style.Alpha = kUndrawnAlpha;
     ImGui::NewFrame();
+    if (!Renderer::headless() || s.keepDrawData) style.Alpha = s.alpha;
     s.inFrame = true;
 }
 
@@ -262,8 +275,13 @@ void DebugUI::End() {
         }
     }
     ImGui::Render();
+    ImGui::GetStyle().Alpha = s.alpha;
     s.inFrame = false;
     s.haveFrame = true;
+}
+
+void DebugUI::KeepDrawData(bool keep) {
+    S().keepDrawData = keep;
 }
 
 ImDrawData* DebugUI::drawData() {

@@ -4,7 +4,8 @@
 // frame time, and starts an ImGui frame; End() draws the registered windows and finishes the
 // frame. With a GL renderer the draw data goes through the renderer's screen-space triangles
 // (our own backend; the font atlas is a renderer Texture); headless runs still build every
-// frame, so tests can drive windows and read what they did.
+// frame, so tests can drive windows and read what they did, but draw no triangles unless asked
+// to (KeepDrawData).
 #pragma once
 
 #include <functional>
@@ -36,8 +37,10 @@ public:
     // calling them directly runs an extra frame (tests do).
     static void Begin();
     static void End();
-    // The draw data of the last finished frame (null before the first).
+    // The draw data of the last finished frame (null before the first). Headless, its lists
+    // hold no triangles unless KeepDrawData(true) was called (a renderer always gets them).
     static ImDrawData* drawData();
+    static void KeepDrawData(bool keep);
 
     // ImGui wants the pointer or the keyboard (the pointer is over a window, a field edits):
     // the screen UI then leaves the pointer alone.
