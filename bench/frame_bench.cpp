@@ -5,9 +5,12 @@
 //                                      is in play count
 //   frame_bench --guards N             a synthetic open level with N patrolling guards and the
 //                                      player walled off in a corner; 10 s of play count
+//   frame_bench --dense N              the same with a floor that grows with the guards: from 16
+//                                      guards on, 28 m² of it per guard (the 16-guard density)
+//   ... --dump-state FILE              the game's state dump at the end, to compare builds
 //
 // Prints one JSON object: frames, median_ms, p99_ms, mean_ms, spawn_ms (the frame that
-// spawned the level) and guards or level.
+// spawned the level) and level, guards or dense_guards.
 #include <unistd.h>
 
 #include <algorithm>
@@ -68,12 +71,14 @@ bool InPlay() {
     return gc && gc->IsStart() && !gc->IsFinish();
 }
 
-// An open 16 x 28 floor with a few pillars, N guards on a grid over it, the player in a
-// closed pen in one corner (no cone can see it, so nobody fires and the level never ends).
-Json SyntheticLevel(int guards) {
+// An open W x H floor (16 x 28 for the fixed sweep) with pillars, N guards on a grid over it,
+// the player in a closed pen in one corner (no cone can see it, so nobody fires and the level
+// never ends).
+Json SyntheticLevel(int guards, int w, int h) {
+    const float hw = static_cast<float>(w) * 0.5f, hh = static_cast<float>(h) * 0.5f;
     Json floor = Json::array();
-    for (int x = -7; x <= 7; x += 2)
-        for (int z = -13; z <= 13; z += 2)
+    for (int x = 1 - w / 2; x <= w / 2 - 1; x += 2)
+        for (int z = 1 - h / 2; z <= h / 2 - 1; z += 2)
             floor.push_back({{"prefab", "Levels/Parts/FloorTile"}, {"position", {x, 0, z}}});
     Json walls = Json::array();
     int wi = 0;
@@ -86,21 +91,25 @@ Json SyntheticLevel(int guards) {
              {"components",
               Json::array({{{"type", "BoxCollider"}, {"size", {sx, 1, sz}}, {"center", {0, 0.5, 0}}}})}});
     };
-    wall(0, 13.5f, 16, 1);
-    wall(0, -13.5f, 16, 1);
-    wall(7.5f, 0, 1, 28);
-    wall(-7.5f, 0, 1, 28);
-    for (int i = 0; i < 6; ++i)
-        wall(-4.0f + 8.0f * static_cast<float>(i % 2), -8.0f + 4.0f * static_cast<float>(i), 1.5f, 0.5f);
-    // The pen: the corner x in [-7, -4.5], z in [-13, -10.5].
-    wall(-5.75f, -10.25f, 3.5f, 0.5f);
-    wall(-4.25f, -11.75f, 0.5f, 3.0f);
+    wall(0, hh - 0.5f, static_cast<float>(w), 1);
+    wall(0, 0.5f - hh, static_cast<float>(w), 1);
+    wall(hw - 0.5f, 0, 1, static_cast<float>(h));
+    wall(0.5f - hw, 0, 1, static_cast<float>(h));
+    // Pillars in rows 4 apart, 16 apart along a row, every other row shifted by 8.
+    for (int r = 0; - hh + 6.0f + 4.0f * static_cast<float>(r) <= hh - 2.0f; ++r)
+        for (float x = -hw + 4.0f + 8.0f * static_cast<float>(r % 2); x <= hw - 4.0f; x += 16.0f)
+            wall(x, -hh + 6.0f + 4.0f * static_cast<float>(r), 1.5f, 0.5f);
+    // The pen: the corner x in [-W/2 + 1, -W/2 + 3.5], z in [-H/2 + 1, -H/2 + 3.5].
+    wall(-hw + 2.25f, -hh + 3.75f, 3.5f, 0.5f);
+    wall(-hw + 3.75f, -hh + 2.25f, 0.5f, 3.0f);
     Json gs = Json::array();
     int cols = std::max(1, static_cast<int>(std::ceil(std::sqrt(guards * 14.0 / 26.0))));
     int rows = (guards + cols - 1) / cols;
+    const float x0 = 2.0f - hw, xs = static_cast<float>(w) - 4.0f, z0 = 5.5f - hh,
+                zs = static_cast<float>(h) - 7.5f;
     for (int i = 0; i < guards; ++i) {
-        float x = -6.0f + 12.0f * (static_cast<float>(i % cols) + 0.5f) / static_cast<float>(cols);
-        float z = -8.5f + 20.5f * (static_cast<float>(i / cols) + 0.5f) / static_cast<float>(rows);
+        float x = x0 + xs * (static_cast<float>(i % cols) + 0.5f) / static_cast<float>(cols);
+        float z = z0 + zs * (static_cast<float>(i / cols) + 0.5f) / static_cast<float>(rows);
         gs.push_back({{"prefab", "Prefabs/Enemy"},
                       {"name", "Enemy_" + std::to_string(i)},
                       {"position", {x, 0, z}},
@@ -115,12 +124,12 @@ Json SyntheticLevel(int guards) {
                {"tag", "Ground"},
                {"layer", "Ground"},
                {"position", {0, 0, 0}},
-               {"scale", {16, 1, 28}},
+               {"scale", {w, 1, h}},
                {"components",
                 Json::array({{{"type", "BoxCollider"}, {"size", {1, 0.2, 1}}, {"center", {0, -0.1, 0}}}})}},
               {{"name", "Floor"}, {"children", floor}},
               {{"name", "Walls"}, {"children", walls}},
-              {{"prefab", "Prefabs/Player"}, {"name", "Player"}, {"position", {-6.0, 0, -12.0}}},
+              {{"prefab", "Prefabs/Player"}, {"name", "Player"}, {"position", {2.0f - hw, 0, 2.0f - hh}}},
               {{"name", "Guards"}, {"children", gs}}})}};
 }
 
@@ -147,18 +156,25 @@ void Report(const char* key, int value) {
 
 int main(int argc, char** argv) {
     int level = 0, guards = 0;
+    bool dense = false;
     uint64_t seed = 1;
+    std::string dump;
     for (int i = 1; i + 1 < argc; i += 2) {
         std::string a = argv[i];
         if (a == "--level")
             level = std::atoi(argv[i + 1]);
-        else if (a == "--guards")
+        else if (a == "--guards" || a == "--dense") {
             guards = std::atoi(argv[i + 1]);
-        else if (a == "--seed")
+            dense = a == "--dense";
+        } else if (a == "--seed")
             seed = std::strtoull(argv[i + 1], nullptr, 10);
+        else if (a == "--dump-state")
+            dump = argv[i + 1];
     }
     if ((level <= 0) == (guards <= 0)) {
-        std::fprintf(stderr, "usage: frame_bench --level N [--seed S] | --guards N\n");
+        std::fprintf(
+            stderr,
+            "usage: frame_bench (--level N [--seed S] | --guards N | --dense N) [--dump-state FILE]\n");
         return 2;
     }
     auto scratch = std::filesystem::temp_directory_path() / ("nb_frame_bench_" + std::to_string(::getpid()));
@@ -173,6 +189,7 @@ int main(int argc, char** argv) {
     opts.dataDir = (scratch / "data").string();
     opts.scene = "GameScene";  // straight to the game: the splash is a fixed second of its own
     opts.sceneSet = true;
+    opts.dumpState = dump;
     std::unique_ptr<AutoplayBot> bot;
     if (level > 0) {
         Application::SetGameSetup([&](const AppOptions&, std::string&) {
@@ -192,7 +209,12 @@ int main(int argc, char** argv) {
         opts.seconds = 200;
     } else {
         std::filesystem::create_directories(scratch / "content" / "Levels");
-        std::ofstream(scratch / "content" / "Levels" / "Level_001.json") << SyntheticLevel(guards).dump();
+        // Floor sides scaled by sqrt(N / 16) and kept even (the floor tiles are 2 x 2).
+        double grow = dense ? std::sqrt(std::max(1.0, guards / 16.0)) : 1.0;
+        int w = 2 * static_cast<int>(std::lround(8.0 * grow)),
+            h = 2 * static_cast<int>(std::lround(14.0 * grow));
+        std::ofstream(scratch / "content" / "Levels" / "Level_001.json")
+            << SyntheticLevel(guards, w, h).dump();
         Resources::PushSearchPath((scratch / "content").string());
         Application::SetGameSetup([](const AppOptions&, std::string&) {
             SaveData::SetLevelUnlocked(0);
@@ -213,6 +235,6 @@ int main(int argc, char** argv) {
     if (level > 0)
         Report("level", level);
     else
-        Report("guards", guards);
+        Report(dense ? "dense_guards" : "guards", guards);
     return status;
 }

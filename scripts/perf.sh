@@ -34,6 +34,7 @@ pin=""
 # NB_PERF_CPU picks the core the benchmarks are pinned to (default 0).
 command -v taskset >/dev/null && pin="taskset -c ${NB_PERF_CPU:-0}"
 guards="1 2 4 8 16 32 64"
+dense="16 32 64"  # guards on a floor that grows with them (frame_bench --dense)
 
 # Runs the ratio benchmarks of a build; writes their JSON reports to $2.NAME.json.
 micro() {
@@ -54,6 +55,7 @@ frames() {
   [ -x "$dir/frame_bench" ] || return 0
   $pin "$dir/frame_bench" --level 50 >>"$out" 2>/dev/null || true
   for n in $guards; do $pin "$dir/frame_bench" --guards "$n" >>"$out" 2>/dev/null || true; done
+  for n in $dense; do $pin "$dir/frame_bench" --dense "$n" >>"$out" 2>/dev/null || true; done
 }
 
 # Plays the levels headless with the bot; writes wall seconds, game seconds and peak KiB to $2.
@@ -94,9 +96,10 @@ measure() {
 [ -n "$before" ] && measure "$before" before
 measure "$after" after
 
-python3 - "$work" "$levels" "${before:+1}" "$guards" <<'PY'
+python3 - "$work" "$levels" "${before:+1}" "$guards" "$dense" <<'PY'
 import glob, json, math, sys
 work, levels, have_before, guards = sys.argv[1], sys.argv[2], sys.argv[3] == "1", sys.argv[4].split()
+dense = sys.argv[5].split()
 nan = float("nan")
 
 def load(tag):
@@ -109,7 +112,7 @@ def load(tag):
                     m[r["name"]] = r["cpu_time"] * units.get(r.get("time_unit", "ns"), 1)
         except ValueError:
             pass
-    level, sweep = {}, {}
+    level, sweep, dsweep = {}, {}, {}
     try:
         for line in open(f"{work}/{tag}.frames"):
             try:
@@ -120,6 +123,8 @@ def load(tag):
                 level = r
             elif "guards" in r:
                 sweep[str(r["guards"])] = r
+            elif "dense_guards" in r:
+                dsweep[str(r["dense_guards"])] = r
     except OSError:
         pass
     def nums(name, n):
@@ -137,12 +142,16 @@ def load(tag):
         return "n/a" if x != x else fmt.format(x)
     def ms(r, k):
         return r.get(k, nan) if r.get("frames", 0) else nan
-    g64 = sweep.get("64", {})
-    grow = ms(g64, "median_ms") / ms(sweep.get("32", {}), "median_ms") if sweep.get("32", {}).get("frames") else nan
+    def growth(sw):
+        g64 = sw.get("64", {})
+        grow = ms(g64, "median_ms") / ms(sw.get("32", {}), "median_ms") if sw.get("32", {}).get("frames") else nan
+        return f(ms(g64, "median_ms"), "{:.2f} ms") + f" ({f(grow, '{:.2f}x')} of 32)"
     out = {
         "frame": f"{f(ms(level, 'median_ms'), '{:.3f}')} / {f(ms(level, 'p99_ms'), '{:.3f}')} ms",
-        "g64": f(ms(g64, "median_ms"), "{:.2f} ms") + f" ({f(grow, '{:.2f}x')} of 32)",
+        "g64": growth(sweep),
         "sweep": " ".join(f(ms(sweep.get(g, {}), "median_ms"), "{:.2f}") for g in guards),
+        "dg64": growth(dsweep),
+        "dsweep": " ".join(f(ms(dsweep.get(g, {}), "median_ms"), "{:.2f}") for g in dense),
         "ray": f(ratio("BM_VisionRayAmong60Walls", "BM_Box2dClosestRay60Walls"), "{:.2f}x"),
         "cone": f(ratio("BM_FanMeshRebuild", "BM_FanMeshRaysOnly"), "{:.2f}x"),
         "still": f(m.get("BM_FanMeshUnchangedGuard", nan) / 1e3, "{:.3f} us"),
@@ -158,8 +167,10 @@ def load(tag):
 
 rows = [
     ("frame", "game frame, bot on level 50, median / p99", "<= 0.25 / <= 1 ms"),
-    ("g64", "game frame, 64 guards (synthetic level), median", "<= 2 ms, <= 2x of 32"),
-    ("sweep", f"median ms with {'/'.join(guards)} guards", "grows no faster than guards"),
+    ("g64", "game frame, 64 guards (synthetic level, fixed 16 x 28 floor), median", "<= 2 ms, <= 2x of 32"),
+    ("sweep", f"median ms with {'/'.join(guards)} guards, fixed floor", "grows no faster than guards"),
+    ("dg64", "game frame, 64 guards, floor growing with them (28 m² each), median", "<= 2 ms, <= 2x of 32"),
+    ("dsweep", f"median ms with {'/'.join(dense)} guards, floor growing with them", "grows no faster than guards"),
     ("ray", "one vision ray vs a Box2D closest-hit ray, same walls", "<= 0.5x"),
     ("cone", "cone rebuild vs its bare rays", "<= 1.1x"),
     ("still", "cone of an unmoved, unturned guard, per frame", "no rebuild"),

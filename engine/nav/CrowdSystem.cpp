@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -17,6 +18,10 @@
 namespace nb {
 
 namespace {
+const dtQueryFilter& CornerFilter() {
+    static const dtQueryFilter filter;  // every polygon, as the crowd's own default filter
+    return filter;
+}
 constexpr int kMaxAgents = 256;
 constexpr float kArrive = 0.05f;     // closer than this to the end, the path is done
 constexpr float kPlaceReach = 3.0f;  // how far off the mesh an agent may stand and still be placed
@@ -60,6 +65,7 @@ void CrowdSystem::Add(NavMeshAgent* a) {
 }
 
 void CrowdSystem::Remove(NavMeshAgent* a) {
+    ResolveCrowdCorners(a);
     if (crowd_ && a->crowdIndex_ >= 0) crowd_->removeAgent(a->crowdIndex_);
     a->crowdIndex_ = -1;
     agents_.erase(std::remove(agents_.begin(), agents_.end(), a), agents_.end());
@@ -95,7 +101,11 @@ void CrowdSystem::Rebuild(std::shared_ptr<NavMesh> mesh) {
 }
 
 void CrowdSystem::PushParams(NavMeshAgent* a, bool force) {
-    uint64_t key = planar::HashFloats({a->speed, a->acceleration, a->radius, a->height});
+    const float seen[4] = {a->speed, a->acceleration, a->radius, a->height};
+    // Values seen before bit for bit have the key they had then (nearly every frame).
+    if (!force && std::memcmp(seen, a->paramsSeen_, sizeof seen) == 0) return;
+    std::memcpy(a->paramsSeen_, seen, sizeof seen);
+    uint64_t key = planar::HashFloats(seen, 4);
     if (!force && key == a->paramsKey_) return;
     a->paramsKey_ = key;
     if (!crowd_ || a->crowdIndex_ < 0) return;
@@ -115,9 +125,12 @@ void CrowdSystem::PushParams(NavMeshAgent* a, bool force) {
 
 bool CrowdSystem::Place(NavMeshAgent* a) {
     if (!crowd_ || !mesh_) return false;
+    ResolveCrowdCorners(a);  // before the corridor is reset
     if (a->crowdIndex_ >= 0) crowd_->removeAgent(a->crowdIndex_);
     a->crowdIndex_ = -1;
     a->targetRequested_ = false;
+    a->placed_ = false;
+    a->boundaryKnownAt_ = 0;
     Transform* t = a->transform();
     Vector3 on;
     if (!mesh_->Nearest(t->position(), kPlaceReach, on)) return false;
@@ -133,8 +146,64 @@ bool CrowdSystem::Place(NavMeshAgent* a) {
         return false;
     }
     a->crowdIndex_ = idx;
+    const dtCrowdAgent* ag = crowd_->getAgent(idx);
+    if (ag->state == DT_CROWDAGENT_STATE_WALKING) {
+        a->placed_ = true;
+        std::memcpy(a->placedIn_, pos, sizeof pos);
+        a->placedRef_ = ag->corridor.getFirstPoly();
+        std::memcpy(a->placedAt_, ag->npos, sizeof a->placedAt_);
+    }
+    a->placedSinceUpdate_ = true;
     PushParams(a, true);
-    a->stamp_ = t->changeStamp();
+    Settle(a);
+    return true;
+}
+
+// Taking an agent up again where it was last placed, without leaving the crowd. Removing and
+// adding an agent puts it back in the same slot (when no slot below it is free) in the state
+// the crowd gives every new agent: its corridor reset to the polygon and point the crowd finds
+// for the position, boundary emptied, velocities and timers zeroed, no target. That state is
+// written here instead; the crowd's search for the polygon is skipped as the point handed to it
+// is the one of the last placement, and the boundary is kept when it is the very one the crowd
+// would compute again (same polygon, same centre), so the crowd's next update goes on exactly as
+// after a removal and addition. Only for an agent that will not steer in this update.
+bool CrowdSystem::Retake(NavMeshAgent* a) {
+    if (!retakeInPlace_ || !crowd_ || !mesh_ || a->crowdIndex_ < 0 || !a->placed_) return false;
+    for (int i = 0; i < a->crowdIndex_; ++i)
+        if (!crowd_->getAgent(i)->active) return false;  // a new agent would take that slot
+    Transform* t = a->transform();
+    Vector3 on;
+    if (!mesh_->Nearest(t->position(), kPlaceReach, on)) return false;
+    const float pos[3] = {on.x, on.y, on.z};
+    if (std::memcmp(pos, a->placedIn_, sizeof pos) != 0) return false;
+    ResolveCrowdCorners(a);
+    dtCrowdAgent* ag = crowd_->getEditableAgent(a->crowdIndex_);
+    bool keepBoundary = a->boundaryKnownAt_ != 0 && a->boundaryKnownAt_ == updates_ &&
+                        std::memcmp(ag->boundary.getCenter(), a->placedAt_, sizeof a->placedAt_) == 0;
+    ag->corridor.reset(a->placedRef_, a->placedAt_);
+    if (!keepBoundary) ag->boundary.reset();
+    ag->partial = false;
+    ag->topologyOptTime = 0;
+    ag->targetReplanTime = 0;
+    ag->nneis = 0;
+    ag->desiredSpeed = 0;
+    for (int i = 0; i < 3; ++i) {
+        ag->npos[i] = a->placedAt_[i];
+        ag->dvel[i] = ag->nvel[i] = ag->vel[i] = 0;
+    }
+    ag->state = DT_CROWDAGENT_STATE_WALKING;
+    ag->targetState = DT_CROWDAGENT_TARGET_NONE;
+    a->targetRequested_ = false;
+    a->placedSinceUpdate_ = true;
+    ++retakes_;
+    PushParams(a, true);
+    Settle(a);
+    return true;
+}
+
+// What follows a placement: the stamp, and the destination found again on the crowd's mesh.
+void CrowdSystem::Settle(NavMeshAgent* a) {
+    a->stamp_ = a->transform()->changeStamp();
     if (a->hasPath_) {
         Vector3 d;
         a->destinationRef_ = mesh_->Nearest(a->destination_, 1e4f, d);
@@ -146,7 +215,6 @@ bool CrowdSystem::Place(NavMeshAgent* a) {
             RefreshCorners(a);
         }
     }
-    return true;
 }
 
 void CrowdSystem::RequestTarget(NavMeshAgent* a) {
@@ -171,24 +239,50 @@ void CrowdSystem::RefreshCorners(NavMeshAgent* a) {
     const dtCrowdAgent* ag = crowd_ && a->crowdIndex_ >= 0 ? crowd_->getAgent(a->crowdIndex_) : nullptr;
     Vector3 here = a->transform()->position();
     if (ag && a->targetRequested_ && ag->targetState == DT_CROWDAGENT_TARGET_VALID) {
-        dtCrowdAgent* eag = crowd_->getEditableAgent(a->crowdIndex_);
-        float verts[kMaxCorners * 3];
-        unsigned char flags[kMaxCorners];
-        dtPolyRef polys[kMaxCorners];
-        static const dtQueryFilter filter;  // every polygon, as the crowd's own default filter
-        int n = eag->corridor.findCorners(verts, flags, polys, kMaxCorners, mesh_->query(), &filter);
         a->cornersPending_ = false;
-        a->corners_.clear();
-        a->corners_.push_back({ag->npos[0], ag->npos[1], ag->npos[2]});
-        for (int i = 0; i < n; ++i) a->corners_.push_back({verts[i * 3], verts[i * 3 + 1], verts[i * 3 + 2]});
+        a->cornersFromCrowd_ = true;
+        a->crowdStart_ = {ag->npos[0], ag->npos[1], ag->npos[2]};
+        a->crowdReach_ = -1;
         return;
     }
+    a->cornersFromCrowd_ = false;
     a->cornersPending_ = true;
     a->cornersFrom_ = here;
     a->cornersTo_ = a->destination_;
 }
 
+void CrowdSystem::ResolveCrowdCorners(NavMeshAgent* a) {
+    if (!a->cornersFromCrowd_) return;
+    a->cornersFromCrowd_ = false;
+    a->corners_.clear();
+    a->corners_.push_back(a->crowdStart_);
+    if (!crowd_ || !mesh_ || a->crowdIndex_ < 0) return;
+    dtCrowdAgent* ag = crowd_->getEditableAgent(a->crowdIndex_);
+    float verts[kMaxCorners * 3];
+    unsigned char flags[kMaxCorners];
+    dtPolyRef polys[kMaxCorners];
+    int n = ag->corridor.findCorners(verts, flags, polys, kMaxCorners, mesh_->query(), &CornerFilter());
+    for (int i = 0; i < n; ++i) a->corners_.push_back({verts[i * 3], verts[i * 3 + 1], verts[i * 3 + 2]});
+}
+
+// The corners end where the straight path from the corridor's position to its target ends: at
+// the target moved onto the last polygon's boundary (or within 1/16384 of it, where the end
+// merges with the corner before). Any way through the corners is at least as long as the
+// straight line to it, less what rounding takes off a sum of at most kMaxCorners lengths. A
+// corridor of more polygons than corners may be cut short of its end; it gets no bound.
+float CrowdSystem::CrowdCornersReach(const NavMeshAgent* a) const {
+    if (!a->cornersFromCrowd_ || !crowd_ || !mesh_ || a->crowdIndex_ < 0) return NAN;
+    const dtPathCorridor& c = crowd_->getAgent(a->crowdIndex_)->corridor;
+    if (c.getPathCount() < 1 || c.getPathCount() > kMaxCorners - 2) return NAN;
+    float end[3];
+    if (dtStatusFailed(mesh_->query()->closestPointOnPolyBoundary(c.getLastPoly(), c.getTarget(), end)))
+        return NAN;
+    float d = Vector2::Distance({end[0], end[2]}, {a->crowdStart_.x, a->crowdStart_.z});
+    return std::max(0.0f, d * (1.0f - 1e-5f) - 1e-4f);
+}
+
 void CrowdSystem::ResolveCorners(NavMeshAgent* a) {
+    ResolveCrowdCorners(a);
     if (!a->cornersPending_) return;
     a->cornersPending_ = false;
     NavMeshPath path;
@@ -205,13 +299,16 @@ void CrowdSystem::Update(float dt) {
     agents.assign(agents_.begin(), agents_.end());
     for (NavMeshAgent* a : agents) {
         Transform* t = a->transform();
+        // Placing never gives an agent a path, so one that does not steer now will not after.
+        bool idle = !(a->hasPath_ && !a->stopped_ && !a->arrived_);
         if (a->crowdIndex_ < 0 || t->changeStamp() != a->stamp_) {
-            Place(a);  // moved by someone else: take up the new position
+            // Moved or turned by someone else: take up the new position.
+            if (!idle || !Retake(a)) Place(a);
         } else if (a->stopped_) {
             // A stopped agent can still be nudged by its neighbours; keep it where its transform is.
             const dtCrowdAgent* ag = crowd_->getAgent(a->crowdIndex_);
             Vector3 p = t->position();
-            if (std::fabs(ag->npos[0] - p.x) + std::fabs(ag->npos[2] - p.z) > 1e-3f) Place(a);
+            if (std::fabs(ag->npos[0] - p.x) + std::fabs(ag->npos[2] - p.z) > 1e-3f && !Retake(a)) Place(a);
         }
         if (a->crowdIndex_ < 0) continue;
         PushParams(a, false);
@@ -219,7 +316,29 @@ void CrowdSystem::Update(float dt) {
         if (steer && !a->targetRequested_) RequestTarget(a);
         if (!steer && a->targetRequested_) Halt(a);
     }
+    // The update moves every corridor. Corners still to come from one are dropped when the
+    // agent will have new ones after it (in the crowd with a path), else worked out now.
+    for (NavMeshAgent* a : agents)
+        if (a->cornersFromCrowd_) {
+            if (a->crowdIndex_ >= 0 && a->hasPath_)
+                a->cornersFromCrowd_ = false;
+            else
+                ResolveCrowdCorners(a);
+        }
     crowd_->update(dt, nullptr);
+    ++updates_;
+    // An agent placed before this update without a target had its emptied boundary computed
+    // afresh in it, from the polygon and point of its placement (or kept the same one).
+    for (NavMeshAgent* a : agents) {
+        if (!a->placedSinceUpdate_) continue;
+        a->placedSinceUpdate_ = false;
+        a->boundaryKnownAt_ = 0;
+        if (a->crowdIndex_ < 0 || !a->placed_ || a->targetRequested_) continue;
+        const dtCrowdAgent* ag = crowd_->getAgent(a->crowdIndex_);
+        if (ag->targetState == DT_CROWDAGENT_TARGET_NONE &&
+            std::memcmp(ag->boundary.getCenter(), a->placedAt_, sizeof a->placedAt_) == 0)
+            a->boundaryKnownAt_ = updates_;
+    }
     for (NavMeshAgent* a : agents) {
         if (a->crowdIndex_ < 0) continue;
         const dtCrowdAgent* ag = crowd_->getAgent(a->crowdIndex_);
@@ -239,13 +358,12 @@ void CrowdSystem::Update(float dt) {
         }
         if (a->hasPath_) {
             RefreshCorners(a);
-            float rem = a->remainingDistance();
-            if (rem <= kArrive && !a->stopped_) {
+            if (!a->stopped_ && a->RemainingWithin(kArrive)) {
                 a->hasPath_ = false;
                 a->arrived_ = false;
                 a->ClearCorners();
                 Halt(a);
-            } else if (!a->arrived_ && a->stoppingDistance > 0 && rem <= a->stoppingDistance) {
+            } else if (!a->arrived_ && a->stoppingDistance > 0 && a->RemainingWithin(a->stoppingDistance)) {
                 a->arrived_ = true;
                 Halt(a);
             }

@@ -32,7 +32,14 @@ public:
     // run by ResolveCorners when the corners are first read.
     void RefreshCorners(NavMeshAgent* a);
     void ResolveCorners(NavMeshAgent* a);
+    // A lower bound (world units) of the length of corners still to come from the crowd's
+    // corridor; NaN when none is at hand.
+    float CrowdCornersReach(const NavMeshAgent* a) const;
     void Clear();
+    // Tests compare a crowd that takes turned agents up again in place with one that removes
+    // and adds them; on by default.
+    void SetRetakeInPlace(bool on) { retakeInPlace_ = on; }
+    uint64_t retakes() const { return retakes_; }
 
 private:
     // The frame system; World::Reset removes it and the next agent brings it back.
@@ -41,12 +48,18 @@ private:
     CrowdSystem();
     void Rebuild(std::shared_ptr<NavMesh> mesh);
     void PushParams(NavMeshAgent* a, bool force);
+    bool Retake(NavMeshAgent* a);  // Place's result without leaving the crowd; false: Place instead
+    void Settle(NavMeshAgent* a);
+    void ResolveCrowdCorners(NavMeshAgent* a);
     std::shared_ptr<NavMesh> mesh_;
     dtCrowd* crowd_ = nullptr;
     std::vector<NavMeshAgent*> agents_;       // enabled agents, in the order they came
     std::vector<NavMeshAgent*> frameAgents_;  // Update's copy: agents may come and go meanwhile
     float maxRadius_ = 2.0f;
     int64_t lastBuildFrame_ = -1;  // one scene bake attempt per frame at most
+    uint64_t updates_ = 0;         // crowd updates run, over every crowd
+    uint64_t retakes_ = 0;
+    bool retakeInPlace_ = true;
 };
 
 }  // namespace nb

@@ -1,5 +1,6 @@
 #include "engine/nav/NavMeshAgent.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -77,7 +78,8 @@ bool NavMeshAgent::Warp(Vector3 position) {
 }
 
 const std::vector<Vector3>& NavMeshAgent::corners() const {
-    if (cornersPending_) CrowdSystem::Get().ResolveCorners(const_cast<NavMeshAgent*>(this));
+    if (cornersPending_ || cornersFromCrowd_)
+        CrowdSystem::Get().ResolveCorners(const_cast<NavMeshAgent*>(this));
     return corners_;
 }
 
@@ -96,6 +98,16 @@ float NavMeshAgent::remainingDistance() const {
     float d = 0;
     for (size_t i = 1; i < c.size(); ++i) d += Vector2::Distance({c[i - 1].x, c[i - 1].z}, {c[i].x, c[i].z});
     return d;
+}
+
+bool NavMeshAgent::RemainingWithin(float distance) const {
+    if (!hasPath_) return 0.0f <= distance;
+    if (cornersFromCrowd_) {
+        if (crowdReach_ < 0) crowdReach_ = CrowdSystem::Get().CrowdCornersReach(this);
+        // Corners within 1 cm of the agent are dropped from the front, the end among them.
+        if (crowdReach_ > std::max(distance, 0.0101f)) return false;
+    }
+    return remainingDistance() <= distance;
 }
 
 NavMeshPath NavMeshAgent::path() const {

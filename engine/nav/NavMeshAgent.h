@@ -8,6 +8,8 @@
 // SetDestination on it returns false.
 #pragma once
 
+#include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -51,6 +53,9 @@ public:
     Vector3 velocity() const { return velocity_; }
     // Along the path from the agent to its end; 0 without a path.
     float remainingDistance() const;
+    // remainingDistance() <= distance, without working out the path's corners when the end is
+    // plainly farther than that.
+    bool RemainingWithin(float distance) const;
     // Straight-path corners from the agent's position to the end.
     const std::vector<Vector3>& pathCorners() const;
     NavMeshPath path() const;
@@ -79,13 +84,32 @@ private:
     mutable std::vector<Vector3> corners_;
     mutable bool cornersPending_ = false;
     Vector3 cornersFrom_{}, cornersTo_{};  // the search still to run
+    // Or the corners of the crowd's corridor as it stood after the last crowd update, from
+    // where the agent stood then (worked out before anything changes that corridor), and a
+    // lower bound of their length once asked for (negative: none known yet; NaN: none).
+    mutable bool cornersFromCrowd_ = false;
+    Vector3 crowdStart_{};
+    mutable float crowdReach_ = -1;
     const std::vector<Vector3>& corners() const;
     void ClearCorners() {
         corners_.clear();
         cornersPending_ = false;
+        cornersFromCrowd_ = false;
     }
     uint64_t stamp_ = 0;  // transform stamp after the crowd last wrote it
     uint64_t paramsKey_ = 0;
+    // speed, acceleration, radius and height as PushParams last saw them (bit for bit)
+    float paramsSeen_[4] = {NAN, NAN, NAN, NAN};
+    // The crowd's last placement of this agent (CrowdSystem::Place): the exact point handed
+    // to it and the polygon and position it chose for that point.
+    bool placed_ = false;
+    uint32_t placedIn_[3] = {0, 0, 0};
+    uint32_t placedRef_ = 0;
+    float placedAt_[3] = {0, 0, 0};
+    // The crowd update after which the agent's local boundary is known to be the one the
+    // crowd computes for (placedRef_, placedAt_); 0 when not known.
+    uint64_t boundaryKnownAt_ = 0;
+    bool placedSinceUpdate_ = false;  // placed (or taken up again) since the last crowd update
 };
 
 }  // namespace nb

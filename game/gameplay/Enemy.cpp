@@ -126,9 +126,9 @@ void Enemy::Update() {
         animator->SetFloat("Velocity", v);
         animator->speed = v * 0.25f;
     }
-    if (searchingForPlayer && agent->remainingDistance() <= kArriveDistance && !startedTurning)
+    if (searchingForPlayer && !startedTurning && agent->RemainingWithin(kArriveDistance))
         StartRoutine(IELookAround());
-    if (movingToDeathPoint && agent->remainingDistance() <= kDeathPointArrive) {
+    if (movingToDeathPoint && agent->RemainingWithin(kDeathPointArrive)) {
         movingToDeathPoint = false;
         if (!fasterPatrol) SlowDownAgent();
     }

@@ -7,6 +7,7 @@
 #include <functional>
 #include <random>
 
+#include "engine/nav/CrowdSystem.h"
 #include "engine/nav/NavMesh.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/physics/PlanarMath.h"
@@ -147,6 +148,107 @@ TEST_F(NavTest, AnAgentFollowsItsTransformWhenSomethingElseMovesIt) {
     Steps(5);
     EXPECT_GT(a->transform()->position().x, 7.5f);
     EXPECT_GT(a->transform()->position().z, -8.0f);  // walking on from the new spot
+}
+
+// Turned agents are taken up again where they stand without leaving the crowd; the crowd must
+// then move everyone exactly as when they are removed and added again. The scene mixes guards
+// turning in place next to walkers going past them, a stopped one turned while nudged, one
+// that turns and then walks off and back, and an early agent disabled midway (its free slot
+// below the others makes them move slots when removed and added).
+TEST_F(NavTest, TurningAgentsInPlaceMovesTheCrowdAsRemovingAndAddingThemDoes) {
+    struct Frame {
+        std::vector<uint32_t> bits;
+    };
+    auto run = [&](bool inPlace) {
+        CrowdSystem::Get().SetRetakeInPlace(inPlace);
+        std::vector<NavMeshAgent*> a;
+        const Vector3 at[] = {{-9, 0, -9}, {-3, 0, -3},  {-2.2f, 0, -3}, {3, 0, -2}, {-8, 0, 3},
+                              {5, 0, 5},   {6, 0, 5.8f}, {0, 0, -8},     {1, 0, 8}};
+        for (Vector3 p : at) a.push_back(Agent(p));
+        a[3]->SetIsStopped(true);
+        std::vector<Frame> out;
+        for (int f = 0; f < 240; ++f) {
+            if (f == 0) {
+                a[4]->SetDestination({8, 0, 3});    // walks past the turners at z 3 .. 5
+                a[7]->SetDestination({-3, 0, -3});  // into the pair turning at (-3, -3)
+                a[8]->SetDestination({5, 0, 5});    // into the pair turning at (5, 5)
+            }
+            if (f == 30) a[0]->SetEnabled(false);  // frees the first slot
+            if (f == 60) a[5]->SetDestination({5, 0, 9});
+            if (f == 120) a[5]->SetDestination({5, 0, 5});
+            if (f == 150) a[3]->transform()->SetPosition({3.2f, 0, -2});  // a stopped one pushed
+            for (int i : {1, 2, 3, 5, 6}) a[i]->transform()->Rotate({0, 3.0f + static_cast<float>(i), 0});
+            Steps(1);
+            Frame fr;
+            for (NavMeshAgent* g : a) {
+                Vector3 p = g->transform()->position(), v = g->velocity();
+                for (float x : {p.x, p.z, v.x, v.z}) {
+                    uint32_t u;
+                    std::memcpy(&u, &x, sizeof u);
+                    fr.bits.push_back(u);
+                }
+            }
+            out.push_back(fr);
+        }
+        for (NavMeshAgent* g : a) DestroyImmediate(g->gameObject());
+        CrowdSystem::Get().Clear();
+        return out;
+    };
+    uint64_t before = CrowdSystem::Get().retakes();
+    std::vector<Frame> inPlace = run(true);
+    uint64_t retakes = CrowdSystem::Get().retakes() - before;
+    std::vector<Frame> readded = run(false);
+    EXPECT_EQ(CrowdSystem::Get().retakes() - before, retakes);
+    CrowdSystem::Get().SetRetakeInPlace(true);
+    EXPECT_GT(retakes, 400u);  // the turners were taken up in place, frame after frame
+    ASSERT_EQ(inPlace.size(), readded.size());
+    for (size_t f = 0; f < inPlace.size(); ++f) ASSERT_EQ(inPlace[f].bits, readded[f].bits) << "frame " << f;
+    // The scene moved: the walkers walked, and the turners were pushed aside at least once.
+    EXPECT_NE(inPlace.front().bits, inPlace.back().bits);
+}
+
+// While the crowd steers an agent, its corners come from the crowd's corridor when first read,
+// and the distance checks do without them while the end is plainly farther: the answers must
+// be those of corners read at once, at every point of a walk round the wall, and after the
+// agent leaves the crowd (teleported off the mesh) before they were read.
+TEST_F(NavTest, CornersReadLateAndDistanceChecksAgreeWithCornersReadAtOnce) {
+    const float within[] = {0.0f, 0.005f, 0.05f, 0.3f, 1.0f, 4.0f, 12.0f, 40.0f};
+    NavMeshAgent* a = Agent({-8, 0, -5});
+    ASSERT_TRUE(a->SetDestination({0, 0, 5}));
+    int checked = 0;
+    for (int f = 0; f < 400 && a->hasPath(); ++f) {
+        Steps(1);
+        if (!a->hasPath()) break;
+        bool answers[std::size(within)];
+        for (size_t i = 0; i < std::size(within); ++i) answers[i] = a->RemainingWithin(within[i]);
+        float rem = a->remainingDistance();
+        for (size_t i = 0; i < std::size(within); ++i)
+            ASSERT_EQ(answers[i], rem <= within[i])
+                << "frame " << f << ", within " << within[i] << ", " << rem;
+        ++checked;
+    }
+    EXPECT_FALSE(a->hasPath());  // walked to the end
+    EXPECT_GT(checked, 50);
+    DestroyImmediate(a->gameObject());
+
+    std::vector<Vector3> atOnce;
+    for (bool late : {false, true}) {
+        NavMeshAgent* b = Agent({-8, 0, -5});
+        ASSERT_TRUE(b->SetDestination({0, 0, 5}));
+        Steps(10);
+        if (!late) atOnce = b->pathCorners();
+        b->transform()->SetPosition({60, 0, 60});  // off the mesh: the crowd lets it go, path kept
+        Steps(1);
+        EXPECT_FALSE(b->isOnNavMesh());
+        ASSERT_TRUE(b->hasPath());
+        if (late) {
+            ASSERT_EQ(b->pathCorners().size(), atOnce.size());
+            for (size_t i = 0; i < atOnce.size(); ++i)
+                EXPECT_EQ(Vector3::Distance(b->pathCorners()[i], atOnce[i]), 0.0f) << i;
+        }
+        DestroyImmediate(b->gameObject());
+    }
+    EXPECT_GE(atOnce.size(), 3u);
 }
 
 TEST_F(NavTest, AnInactiveAgentRefusesDestinations) {
