@@ -60,5 +60,6 @@ int main(int argc, char** argv) {
         std::cerr << "nightblade: " << error << "\n" << nb::AppUsage();
         return 2;
     }
+    opts.exitAfterRun = true;  // main returns Run's status at once
     return nb::Application::Run(opts);
 }

@@ -36,6 +36,9 @@ struct AppOptions {
     // the game for runs that must never touch the player's own store).
     bool memoryStore = false;
     bool verbose = false;
+    // Set by a program whose process ends when Application::Run returns: the shutdown then
+    // skips work only an ongoing process needs (waiting for the audio device to close).
+    bool exitAfterRun = false;
     double fps = 0;                  // windowed frame-rate cap; 0: the display's rate, 60 without vsync
     int safeArea[4] = {0, 0, 0, 0};  // insets in pixels: left, top, right, bottom (--safe-area)
     bool safeAreaSet = false;

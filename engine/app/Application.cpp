@@ -243,7 +243,7 @@ int Application::Run(const AppOptions& opts) {
     if (gShutdown) status = gShutdown(status);
     if (!opts.dumpState.empty() && !WriteDump(opts.dumpState) && status == 0) status = 1;
     World::Reset();
-    Platform::Shutdown();
+    Platform::Shutdown(opts.exitAfterRun);
     // Progress that could not be kept fails the run, so scripts and launchers see it.
     PrefsStore::Problem problem = PlayerPrefs::Problem();
     bool kept = PlayerPrefs::Close();

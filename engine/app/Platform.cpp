@@ -309,11 +309,14 @@ bool Platform::BuildDemo(const std::string& name, std::string& error) {
     return false;
 }
 
-void Platform::Shutdown() {
+void Platform::Shutdown(bool processExits) {
     UISystem::Uninstall();
     InputScript::SetClickHandler(nullptr);
     InputScript::SetWorldToScreen(nullptr);
-    AudioSystem::Shutdown();
+    if (processExits)
+        AudioSystem::ShutdownForExit();
+    else
+        AudioSystem::Shutdown();
     Renderer::Shutdown();
     Texture::SetDecodePixels(true);
     if (gWindow) {

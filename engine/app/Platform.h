@@ -25,7 +25,8 @@ public:
     static bool TakeInputSeen();
     static void RequestScreenshot(const std::string& path);
     static bool BuildDemo(const std::string& name, std::string& error);
-    static void Shutdown();
+    // `processExits`: the process ends next, so the audio device is left for the exit to close.
+    static void Shutdown(bool processExits = false);
 };
 
 }  // namespace nb

@@ -36,6 +36,7 @@ struct Voice {
 struct State {
     bool open = false;
     bool silent = false;
+    bool leftForExit = false;  // closed for the game but the SDL device still open (paused)
     bool hooked = false;
     std::string driver;
     std::vector<Voice> voices;
@@ -120,10 +121,19 @@ void Hook() {
 
 }  // namespace
 
+namespace {
+void CloseDevice() {
+    Mix_CloseAudio();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    S().leftForExit = false;
+}
+}  // namespace
+
 bool AudioSystem::Init(const AudioInitOptions& options) {
     State& s = S();
     Hook();
     if (s.open) return !s.silent;
+    if (s.leftForExit) CloseDevice();
     std::string error;
     bool ok = OpenDriver(options.driver, error);
     if (!ok) {
@@ -158,15 +168,42 @@ bool AudioSystem::Init(const AudioInitOptions& options) {
     return ok;
 }
 
-void AudioSystem::Shutdown() {
+namespace {
+// Voices keep their place in time but stay quiet until played again on a reopened device.
+void ReleaseDevice(bool close) {
     State& s = S();
-    if (!s.open) return;
-    // Voices keep their place in time but stay quiet until played again on a reopened device.
     for (Voice& v : s.voices) ReleaseChannel(v);
     if (!s.silent) {
-        Mix_CloseAudio();
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        if (close) {
+            CloseDevice();
+        } else {
+            // Every channel is halted (under the device's lock): the mixer's callback goes on
+            // mixing silence and reads no clip, so clips may be freed from here on. The game
+            // sets no effects, hooks or finish callbacks the callback could still reach.
+            Mix_HaltChannel(-1);
+            s.leftForExit = true;
+        }
     }
+}
+}  // namespace
+
+void AudioSystem::ShutdownForExit() {
+    State& s = S();
+    if (!s.open) return;
+    ReleaseDevice(false);
+    s.channelOwner.clear();
+    s.open = false;
+    s.silent = false;
+    s.driver.clear();
+}
+
+void AudioSystem::Shutdown() {
+    State& s = S();
+    if (!s.open) {
+        if (s.leftForExit) CloseDevice();
+        return;
+    }
+    ReleaseDevice(true);
     s.channelOwner.clear();
     s.open = false;
     s.silent = false;

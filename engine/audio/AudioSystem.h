@@ -51,6 +51,11 @@ public:
     // Closes the device. Voices keep time (isPlaying is unchanged) but are silent until played
     // again; decoded clips stay valid for a later Init.
     static void Shutdown();
+    // Shutdown for a process about to exit: the voices stop and the mixer is no longer called,
+    // but the device is left for the exit to close. SDL's close waits two buffers' worth
+    // (about 46 ms) for the output to drain, which at exit only delays quitting. A later
+    // Init or Shutdown closes the left device first, so nothing is lost if the process goes on.
+    static void ShutdownForExit();
     static bool isOpen();
     static bool silent();
     // Name of the SDL driver in use ("dummy", "disk", ...), empty when silent or closed.

@@ -1,3 +1,4 @@
+#include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -94,6 +95,34 @@ TEST_F(AudioSystemTest, AnUnopenableDriverFallsBackToDummyWithOneLogLine) {
     AudioSource* src = MakeSource("audio/shot");
     src->Play();
     EXPECT_TRUE(src->isPlaying());
+}
+
+TEST_F(AudioSystemTest, ADeviceLeftForExitMixesNothingAndTheNextOpenOrCloseClosesIt) {
+    AudioSource* src = MakeSource("audio/music");
+    src->loop = true;
+    for (bool reopenDirectly : {true, false}) {
+        src->Play();
+        ASSERT_EQ(AudioSystem::mixingChannelCount(), 1);
+        AudioSystem::ShutdownForExit();
+        EXPECT_FALSE(AudioSystem::isOpen());
+        EXPECT_EQ(Mix_Playing(-1), 0) << "every channel halted";
+        Frames(1, 0.25f);
+        EXPECT_TRUE(src->isPlaying()) << "the voice keeps time";
+        if (reopenDirectly) {
+            // Opening another driver works only if the left device was really closed first.
+            setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
+            EXPECT_TRUE(AudioSystem::Init({.driver = "disk"}));
+            EXPECT_EQ(AudioSystem::driverName(), "disk");
+            AudioSystem::Shutdown();
+            AudioSystem::Init();
+        } else {
+            // The mix helper starts with a Shutdown, which must close the left device.
+            EXPECT_GT(PeakOfDiskMix(
+                          file, [&] { src->Play(); }, 250),
+                      1000);
+            AudioSystem::Init();
+        }
+    }
 }
 
 TEST_F(AudioSystemTest, VoicesKeepTimeAcrossADeviceReopen) {
