@@ -29,6 +29,10 @@ struct WindowEntry {
 
 struct State {
     ImGuiContext* ctx = nullptr;
+    // The font atlas's coverage, one byte a texel, until the first draw makes the texture;
+    // most runs never show the debug UI.
+    std::vector<unsigned char> fontAlpha;
+    int fontWidth = 0, fontHeight = 0;
     std::shared_ptr<Texture> fontTexture;
     std::vector<WindowEntry> windows;
     std::vector<WindowEntry> passes;  // name and open unused
@@ -74,12 +78,15 @@ void CreateContext() {
     cfg.OversampleH = 2;
     if (!io.Fonts->AddFontFromFileTTF(Font::ResolvePath(Font::kDefaultFont).c_str(), kFontPixels, &cfg))
         io.Fonts->AddFontDefault();
-    unsigned char* pixels = nullptr;
+    unsigned char* alpha = nullptr;
     int w = 0, h = 0;
-    io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
-    s.fontTexture = Texture::FromPixels(w, h, pixels, "imgui_font");
-    io.Fonts->SetTexID(static_cast<ImTextureID>(s.fontTexture.get()));
-    io.Fonts->ClearTexData();  // our texture holds the pixels now
+    io.Fonts->GetTexDataAsAlpha8(&alpha, &w, &h);
+    s.fontAlpha.assign(alpha, alpha + static_cast<size_t>(w) * h);
+    s.fontWidth = w;
+    s.fontHeight = h;
+    io.Fonts->SetTexID(static_cast<ImTextureID>(&s));  // one texture: ours, made when first drawn
+    io.Fonts->ClearTexData();                          // we hold the pixels now
+    io.Fonts->ClearInputData();  // the glyphs are baked: the font file's copy is not read again
     ImGui::StyleColorsDark();
     ImGuiStyle& style = ImGui::GetStyle();
     style.WindowRounding = 8;
@@ -101,9 +108,21 @@ void FeedInput() {
     if (!Input::inputString().empty()) io.AddInputCharactersUTF8(Input::inputString().c_str());
 }
 
+// The atlas as ImGui's RGBA32 form has it (white, the coverage as alpha).
+const std::shared_ptr<Texture>& FontTexture() {
+    State& s = S();
+    if (!s.fontTexture) {
+        std::vector<unsigned char> rgba(s.fontAlpha.size() * 4, 255);
+        for (size_t i = 0; i < s.fontAlpha.size(); ++i) rgba[i * 4 + 3] = s.fontAlpha[i];
+        s.fontTexture = Texture::FromPixels(s.fontWidth, s.fontHeight, rgba.data(), "imgui_font");
+        std::vector<unsigned char>().swap(s.fontAlpha);
+    }
+    return s.fontTexture;
+}
+
 // Our renderer backend: ImGui's triangles become screen-space triangle batches.
 void Submit(ImDrawData* dd) {
-    if (!dd || !S().fontTexture) return;
+    if (!dd || !S().ctx) return;
     float h = dd->DisplaySize.y;
     std::vector<ScreenVertex> verts;
     std::vector<uint32_t> idx;
@@ -134,7 +153,7 @@ void Submit(ImDrawData* dd) {
             ImVec4 cr = cmd.ClipRect;
             Renderer::PushClipRect(Rect(cr.x, h - cr.w, cr.z - cr.x, cr.w - cr.y));
             // The only texture ImGui draws with here is the font atlas.
-            Renderer::DrawTriangles(S().fontTexture, verts.data(), static_cast<int>(verts.size()), idx.data(),
+            Renderer::DrawTriangles(FontTexture(), verts.data(), static_cast<int>(verts.size()), idx.data(),
                                     static_cast<int>(idx.size()));
             Renderer::PopClipRect();
         }
