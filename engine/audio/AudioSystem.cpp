@@ -170,7 +170,8 @@ bool AudioSystem::Init(const AudioInitOptions& options) {
 
 namespace {
 // Voices keep their place in time but stay quiet until played again on a reopened device.
-void ReleaseDevice(bool close) {
+// `close` false leaves the SDL device open (for the process exit to close).
+void Release(bool close) {
     State& s = S();
     for (Voice& v : s.voices) ReleaseChannel(v);
     if (!s.silent) {
@@ -184,30 +185,23 @@ void ReleaseDevice(bool close) {
             s.leftForExit = true;
         }
     }
+    s.channelOwner.clear();
+    s.open = false;
+    s.silent = false;
+    s.driver.clear();
 }
 }  // namespace
 
 void AudioSystem::ShutdownForExit() {
-    State& s = S();
-    if (!s.open) return;
-    ReleaseDevice(false);
-    s.channelOwner.clear();
-    s.open = false;
-    s.silent = false;
-    s.driver.clear();
+    if (S().open) Release(false);
 }
 
 void AudioSystem::Shutdown() {
     State& s = S();
-    if (!s.open) {
-        if (s.leftForExit) CloseDevice();
-        return;
-    }
-    ReleaseDevice(true);
-    s.channelOwner.clear();
-    s.open = false;
-    s.silent = false;
-    s.driver.clear();
+    if (s.open)
+        Release(true);
+    else if (s.leftForExit)
+        CloseDevice();
 }
 
 bool AudioSystem::isOpen() {
