@@ -36,17 +36,24 @@ std::vector<ColliderShape> Collider::FootprintShapes() const {
     return out;
 }
 
+void Collider::FootprintShapes(std::vector<ColliderShape>& out) const {
+    out.clear();
+    BuildShapes(out);
+}
+
 uint64_t Collider::ShapeKey() const {
-    Transform* t = transform();
-    Vector3 s = t->lossyScale();
-    Quaternion q = t->rotation();
+    return ShapeKey(GetShapeInputs());
+}
+
+uint64_t Collider::ShapeKey(const ShapeInputs& in) {
+    const float* v = in.v;
+    Quaternion q{v[0], v[1], v[2], v[3]};
     // The tilt is what is left of the rotation once the heading is taken out.
     Quaternion tilt = Quaternion::AngleAxis(-planar::YawDegrees(q), Vector3::up()) * q;
     if (tilt.w < 0) tilt = {-tilt.x, -tilt.y, -tilt.z, -tilt.w};
-    uint64_t h = planar::HashFloats({center.x, center.y, center.z, s.x, s.y, s.z, tilt.x, tilt.y, tilt.z,
-                                     tilt.w, isTrigger ? 1.0f : 0.0f});
-    float fields[kMaxShapeFields];
-    return planar::HashFloats(fields, static_cast<size_t>(ShapeFields(fields)), h);
+    uint64_t h =
+        planar::HashFloats({v[7], v[8], v[9], v[4], v[5], v[6], tilt.x, tilt.y, tilt.z, tilt.w, v[10]});
+    return planar::HashFloats(v + 11, static_cast<size_t>(v[15]), h);
 }
 
 Collider::ShapeInputs Collider::GetShapeInputs() const {

@@ -36,6 +36,8 @@ public:
     float heightMax() const;
     // World-space footprint on the floor plane (what contacts and queries use).
     std::vector<ColliderShape> FootprintShapes() const;
+    // The same into `out` (cleared first), so a caller can keep one list for its capacity.
+    void FootprintShapes(std::vector<ColliderShape>& out) const;
     // A number that changes whenever the footprint's parameters change (fields, scale, tilt).
     uint64_t ShapeKey() const;
     // Everything ShapeKey reads, as raw floats: equal inputs give an equal key, so a caller that
@@ -45,6 +47,8 @@ public:
         bool operator==(const ShapeInputs& o) const;
     };
     ShapeInputs GetShapeInputs() const;
+    // The key of a set of inputs: ShapeKey() is ShapeKey(GetShapeInputs()).
+    static uint64_t ShapeKey(const ShapeInputs& in);
 
     void Fields(FieldVisitor& v) override;
     void OnEnable() override;

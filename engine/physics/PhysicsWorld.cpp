@@ -40,6 +40,35 @@ std::vector<Vector2> ConvexHull(std::vector<Vector2> p) {
     return h;
 }
 
+// Puts a new `key` into `map` as try_emplace would, in a spare node when there is one. A node
+// goes in exactly where a freshly made one would, so the map's order (the step's) is the same.
+template <class Map>
+typename Map::iterator InsertNew(Map& map, std::vector<typename Map::node_type>& spare,
+                                 const typename Map::key_type& key) {
+    if (spare.empty()) return map.try_emplace(key).first;
+    typename Map::node_type node = std::move(spare.back());
+    spare.pop_back();
+    node.key() = key;
+    return map.insert(std::move(node)).position;
+}
+
+// Takes an entry out of `map` (unlinked as erase would) and keeps its node for InsertNew, the
+// value reset but its `list` keeping its capacity. Objects activated and deactivated again and
+// again, as pooled ones are, so allocate nothing here.
+template <class Map, class List>
+void EraseKeeping(Map& map, typename Map::iterator it, std::vector<typename Map::node_type>& spare,
+                  List Map::mapped_type::*list) {
+    constexpr size_t kSpareNodes = 16;
+    typename Map::node_type node = map.extract(it);
+    if (spare.size() >= kSpareNodes) return;
+    typename Map::mapped_type& value = node.mapped();
+    List keep = std::move(value.*list);
+    keep.clear();
+    value = {};
+    value.*list = std::move(keep);
+    spare.push_back(std::move(node));
+}
+
 float PolygonArea(const std::vector<Vector2>& h) {
     float a = 0;
     for (size_t i = 0; i < h.size(); ++i) {
@@ -149,7 +178,10 @@ bool PhysicsWorld::Ignored(int a, int b) const {
 // ---- bodies ----
 
 PhysicsWorld::BodyEntry* PhysicsWorld::EnsureBody(GameObject* go) {
-    auto [it, inserted] = bodies_.try_emplace(go->GetInstanceID());
+    const uint64_t key = go->GetInstanceID();
+    auto it = bodies_.find(key);
+    const bool inserted = it == bodies_.end();
+    if (inserted) it = InsertNew(bodies_, spareBodies_, key);
     BodyEntry& e = it->second;
     if (inserted) {
         e.go = go;
@@ -170,7 +202,7 @@ PhysicsWorld::BodyEntry* PhysicsWorld::EnsureBody(GameObject* go) {
 void PhysicsWorld::ReleaseBodyIfEmpty(BodyEntry* e) {
     if (!e->colliders.empty() || e->rb) return;
     world_->DestroyBody(e->body);
-    bodies_.erase(e->go->GetInstanceID());
+    EraseKeeping(bodies_, bodies_.find(e->go->GetInstanceID()), spareBodies_, &BodyEntry::colliders);
     boundsDirty_ = true;
 }
 
@@ -246,7 +278,7 @@ void PhysicsWorld::Register(Collider* c) {
     EnsureSystem();
     BodyEntry* e = EnsureBody(c->gameObject());
     PushPose(*e);
-    ColliderEntry& ce = colliders_[c];
+    ColliderEntry& ce = InsertNew(colliders_, spareColliders_, c)->second;
     ce.collider = c;
     ce.ref = c;
     ce.id = c->GetInstanceID();
@@ -260,8 +292,8 @@ void PhysicsWorld::Register(Collider* c) {
 void PhysicsWorld::BuildFixtures(ColliderEntry& ce) {
     DestroyFixtures(ce);
     Collider* c = ce.collider;
-    ce.shapeKey = c->ShapeKey();
     ce.shapeInputs = c->GetShapeInputs();
+    ce.keyKnown = false;  // hashed from shapeInputs when first compared
     ce.layer = c->gameObject()->layer;
     ce.sensor = c->isTrigger;
     const b2Transform& xf = ce.body->body->GetTransform();
@@ -271,7 +303,8 @@ void PhysicsWorld::BuildFixtures(ColliderEntry& ce) {
     def.density = 1.0f;
     def.friction = 0.0f;
     def.userData.pointer = reinterpret_cast<uintptr_t>(c);
-    for (const ColliderShape& s : c->FootprintShapes()) {
+    c->FootprintShapes(shapes_);
+    for (const ColliderShape& s : shapes_) {
         if (s.kind == ColliderShape::Kind::Circle) {
             if (!(s.radius > 0)) continue;
             b2CircleShape circle;
@@ -313,7 +346,7 @@ void PhysicsWorld::Unregister(Collider* c) {
     BodyEntry* e = ce.body;
     DestroyFixtures(ce);
     e->colliders.erase(std::remove(e->colliders.begin(), e->colliders.end(), &ce), e->colliders.end());
-    colliders_.erase(it);
+    EraseKeeping(colliders_, it, spareColliders_, &ColliderEntry::fixtures);
     fresh_.erase(std::remove(fresh_.begin(), fresh_.end(), c), fresh_.end());
     if (e->rb && e->body->GetType() == b2_dynamicBody) SyncBodyType(*e);
     ReleaseBodyIfEmpty(e);
@@ -346,8 +379,12 @@ void PhysicsWorld::SyncShapes() {
 bool PhysicsWorld::ShapeChanged(ColliderEntry& ce) {
     Collider::ShapeInputs in = ce.collider->GetShapeInputs();
     if (in == ce.shapeInputs) return false;
-    if (ce.collider->ShapeKey() != ce.shapeKey) return true;
-    ce.shapeInputs = in;  // moved within the key's rounding
+    if (!ce.keyKnown) {
+        ce.shapeKey = Collider::ShapeKey(ce.shapeInputs);
+        ce.keyKnown = true;
+    }
+    if (Collider::ShapeKey(in) != ce.shapeKey) return true;
+    ce.shapeInputs = in;  // moved within the key's rounding: the key stays
     return false;
 }
 

@@ -65,9 +65,10 @@ private:
         Ref<Collider> ref;
         BodyEntry* body = nullptr;
         std::vector<b2Fixture*> fixtures;
-        uint64_t id = 0;  // the collider's instance id: orders its trigger pairs
-        uint64_t shapeKey = 0;
-        Collider::ShapeInputs shapeInputs;  // what shapeKey was last found from
+        uint64_t id = 0;                    // the collider's instance id: orders its trigger pairs
+        uint64_t shapeKey = 0;              // the key of the inputs the fixtures were built from
+        Collider::ShapeInputs shapeInputs;  // what shapeKey is found from
+        bool keyKnown = false;              // whether shapeKey has been worked out yet
         uint64_t poseStamp = 0;             // transform stamp the fixtures were built at
         int layer = 0;
         bool sensor = false;
@@ -135,6 +136,10 @@ private:
     std::vector<SweepItem> sweep_;
     std::vector<size_t> active_;
     std::vector<std::pair<ColliderEntry*, ColliderEntry*>> found_;
+    // Map nodes of entries that have gone, kept for the next ones (see EraseKeeping).
+    std::vector<std::unordered_map<const Collider*, ColliderEntry>::node_type> spareColliders_;
+    std::vector<std::unordered_map<uint64_t, BodyEntry>::node_type> spareBodies_;
+    std::vector<ColliderShape> shapes_;  // BuildFixtures' scratch
     uint32_t ignore_[32] = {};
     uint32_t floorLayers_ = 0;  // see Physics::SetFloors
     std::vector<std::string> floorTags_;

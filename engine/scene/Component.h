@@ -37,6 +37,8 @@ class Collider;
 class Routine;
 struct RoutineHandle;
 
+class Behaviour;
+
 class Component : public Object {
 public:
     ~Component() override;
@@ -58,9 +60,12 @@ public:
     virtual const char* TypeName() const = 0;
     // Lists the serialised fields; the same list loads prefabs, clones and feeds the inspector.
     virtual void Fields(FieldVisitor&) {}
+    // Whether this is a Behaviour (set by its constructor): the engine's most frequent cast.
+    bool isBehaviour() const { return isBehaviour_; }
 
 protected:
     Component() = default;
+    bool isBehaviour_ = false;
 
 private:
     friend class GameObject;
@@ -78,6 +83,8 @@ T* ComponentCast(Component* c) {
     using U = std::remove_cv_t<T>;
     if constexpr (std::is_base_of_v<U, Component>) {
         return c;
+    } else if constexpr (std::is_same_v<U, Behaviour>) {
+        return c && c->isBehaviour() ? static_cast<U*>(c) : nullptr;
     } else {
         if (!c) return nullptr;
         struct Slot {
@@ -151,7 +158,7 @@ public:
     uint8_t idle() const { return idle_; }
 
 protected:
-    Behaviour() = default;
+    Behaviour() { isBehaviour_ = true; }
 
 private:
     friend class World;

@@ -52,6 +52,7 @@ void World::Reset() {
     w.batchWake_.clear();
     MainThread::Clear();
     for (auto& [id, fn] : w.resetHooks_) Safe(nullptr, "reset hook", fn);
+    ++w.systemRemovals_;
     w.systems_.erase(std::remove_if(w.systems_.begin(), w.systems_.end(),
                                     [](const System& s) { return s.life == SystemLife::World; }),
                      w.systems_.end());
@@ -74,7 +75,11 @@ bool World::HasSystem(int id) const {
 }
 
 void World::EnsureSystem(int& id, Phase phase, int order, const char* name, const std::function<void()>& fn) {
+    // Ids are never reused, so a system found once stays until a removal.
+    if (id != 0 && id == ensuredId_ && ensuredAt_ == systemRemovals_) return;
     if (id == 0 || !HasSystem(id)) id = AddSystem(phase, order, name, fn);
+    ensuredId_ = id;
+    ensuredAt_ = systemRemovals_;
 }
 
 std::vector<std::string> World::SystemNames(Phase phase) const {
@@ -85,6 +90,7 @@ std::vector<std::string> World::SystemNames(Phase phase) const {
 }
 
 void World::RemoveSystem(int id) {
+    ++systemRemovals_;
     systems_.erase(
         std::remove_if(systems_.begin(), systems_.end(), [&](const System& s) { return s.id == id; }),
         systems_.end());

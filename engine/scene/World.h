@@ -216,6 +216,9 @@ private:
     std::vector<System> systems_;  // sorted by phase, then order, then id
     std::vector<std::pair<int, std::function<void()>>> resetHooks_;
     int nextSystemId_ = 1;
+    uint64_t systemRemovals_ = 0;  // bumped by every removal of systems
+    int ensuredId_ = 0;            // the system EnsureSystem last found, at that removal count
+    uint64_t ensuredAt_ = ~0ull;
     int batchDepth_ = 0;
     std::vector<Component*> batchWake_;
     // Behaviours gathered by the activation walks in progress, the innermost walk's last.

@@ -308,3 +308,62 @@ TEST_F(TriggerTest, EveryOverlappingPairIsHeardEachStepInIdOrder) {
         before = now;
     }
 }
+
+namespace {
+
+// Counts the zone's current contacts from its Enter and Exit calls.
+class ContactCounter : public Behaviour {
+    NB_COMPONENT(ContactCounter)
+public:
+    std::set<std::string> touching;
+    void OnTriggerEnter(Collider* o) override { touching.insert(o->gameObject()->name); }
+    void OnTriggerExit(Collider* o) override { touching.erase(o->gameObject()->name); }
+};
+[[maybe_unused]] const bool kContactCounterRegistered = nb::ComponentRegistry::Add<ContactCounter>();
+
+}  // namespace
+
+// Objects switched off and on again and again, as pooled ones are, in shuffled orders and at
+// new places, some carrying a body of their own: each one's physics follows its current state.
+TEST_F(TriggerTest, ObjectsDeactivatedAndReactivatedOverAndOverAreSeenWhereTheyAreNow) {
+    auto* zone = Box("zone", {0, 0, 0}, {4, 1, 4}, true);
+    auto* counter = zone->AddComponent<ContactCounter>();
+    std::vector<GameObject*> movers;
+    for (int i = 0; i < 8; ++i) {
+        auto* go = GameObject::Create("m" + std::to_string(i));
+        go->transform()->SetPosition({10.0f + 3 * i, 0, 0});
+        if (i % 2 == 0) go->AddComponent<Rigidbody>()->isKinematic = (i % 4 == 0);
+        auto* s = go->AddComponent<SphereCollider>();
+        s->radius = 0.3f;
+        s->isTrigger = i != 0 && i != 3;  // two solids that nothing pushes: kinematic, static
+        movers.push_back(go);
+    }
+    std::mt19937 rng(7);
+    // Places well inside or well outside the zone (half-width 2, radius 0.3), never on its edge.
+    const float spots[] = {-4.5f, -3.5f, -1.2f, -0.4f, 0.4f, 1.2f, 3.5f, 4.5f};
+    auto at = [&](std::mt19937& r) { return spots[r() % 8]; };
+    for (int round = 0; round < 60; ++round) {
+        std::shuffle(movers.begin(), movers.end(), rng);
+        for (GameObject* go : movers)
+            if (rng() % 2) go->SetActive(false);
+        std::shuffle(movers.begin(), movers.end(), rng);
+        for (GameObject* go : movers) {
+            if (go->activeSelf() && rng() % 3) continue;
+            go->transform()->SetPosition({at(rng), 0, at(rng)});
+            go->SetActive(rng() % 4 != 0);
+        }
+        Steps(1);
+        std::set<std::string> inside;
+        for (GameObject* go : movers) {
+            if (!go->activeSelf()) continue;
+            Vector3 p = go->transform()->position();
+            if (std::fabs(p.x) < 2 && std::fabs(p.z) < 2) inside.insert(go->name);
+            // Each active mover is found at its place.
+            auto here = Physics::OverlapSphere(p, 0.05f);
+            EXPECT_TRUE(
+                std::any_of(here.begin(), here.end(), [&](Collider* c) { return c->gameObject() == go; }))
+                << go->name << " round " << round;
+        }
+        EXPECT_EQ(counter->touching, inside) << "round " << round;
+    }
+}
