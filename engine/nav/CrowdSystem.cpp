@@ -237,17 +237,17 @@ void CrowdSystem::Halt(NavMeshAgent* a) {
 void CrowdSystem::RefreshCorners(NavMeshAgent* a) {
     if (!a->hasPath_ || !mesh_) return;
     const dtCrowdAgent* ag = crowd_ && a->crowdIndex_ >= 0 ? crowd_->getAgent(a->crowdIndex_) : nullptr;
-    Vector3 here = a->transform()->position();
     if (ag && a->targetRequested_ && ag->targetState == DT_CROWDAGENT_TARGET_VALID) {
         a->cornersPending_ = false;
         a->cornersFromCrowd_ = true;
         a->crowdStart_ = {ag->npos[0], ag->npos[1], ag->npos[2]};
-        a->crowdReach_ = -1;
+        a->pendingReach_ = -1;
         return;
     }
     a->cornersFromCrowd_ = false;
     a->cornersPending_ = true;
-    a->cornersFrom_ = here;
+    a->pendingReach_ = -1;
+    a->cornersFrom_ = a->transform()->position();
     a->cornersTo_ = a->destination_;
 }
 
@@ -270,7 +270,13 @@ void CrowdSystem::ResolveCrowdCorners(NavMeshAgent* a) {
 // merges with the corner before). Any way through the corners is at least as long as the
 // straight line to it, less what rounding takes off a sum of at most kMaxCorners lengths. A
 // corridor of more polygons than corners may be cut short of its end; it gets no bound.
-float CrowdSystem::CrowdCornersReach(const NavMeshAgent* a) const {
+float CrowdSystem::PendingCornersReach(const NavMeshAgent* a) const {
+    if (a->cornersPending_) {
+        // ResolveCorners' search, or the two points when there is no mesh.
+        return mesh_ ? mesh_->PathLengthAtLeast(a->cornersFrom_, a->cornersTo_)
+                     : Vector2::Distance({a->cornersFrom_.x, a->cornersFrom_.z},
+                                         {a->cornersTo_.x, a->cornersTo_.z});
+    }
     if (!a->cornersFromCrowd_ || !crowd_ || !mesh_ || a->crowdIndex_ < 0) return NAN;
     const dtPathCorridor& c = crowd_->getAgent(a->crowdIndex_)->corridor;
     if (c.getPathCount() < 1 || c.getPathCount() > kMaxCorners - 2) return NAN;

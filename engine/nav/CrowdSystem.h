@@ -32,9 +32,9 @@ public:
     // run by ResolveCorners when the corners are first read.
     void RefreshCorners(NavMeshAgent* a);
     void ResolveCorners(NavMeshAgent* a);
-    // A lower bound (world units) of the length of corners still to come from the crowd's
-    // corridor; NaN when none is at hand.
-    float CrowdCornersReach(const NavMeshAgent* a) const;
+    // A lower bound (world units) of the length of corners still to come, from the crowd's
+    // corridor or a path search; NaN when none is at hand.
+    float PendingCornersReach(const NavMeshAgent* a) const;
     void Clear();
     // Tests compare a crowd that takes turned agents up again in place with one that removes
     // and adds them; on by default.

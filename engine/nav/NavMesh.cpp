@@ -148,6 +148,9 @@ struct NavMesh::Memo {
     // Each polygon's bounds on the floor plane (x min, z min, x max, z max) over its own and
     // its detail vertices: no point of the polygon lies outside them.
     std::vector<std::array<float, 4>> bounds;
+    // Each polygon's island: polygons joined by links between walkable polygons share one
+    // (the smallest index among them); -1 for a polygon no search may enter.
+    std::vector<int> island;
 
     static uint32_t Bits(float f) {
         uint32_t u;
@@ -191,6 +194,28 @@ NavMesh::Memo& NavMesh::memo() const {
             }
             memo_->bounds[i] = b;
         }
+        std::vector<int>& up = memo_->island;
+        up.assign(t->header->polyCount, -1);
+        auto root = [&up](int i) {
+            while (up[i] != i) i = up[i] = up[up[i]];
+            return i;
+        };
+        // The default filter's rule: any of its include flags and none of its exclude flags.
+        const dtQueryFilter& f = Filter();
+        for (int i = 0; i < t->header->polyCount; ++i)
+            if ((t->polys[i].flags & f.getIncludeFlags()) && !(t->polys[i].flags & f.getExcludeFlags()))
+                up[i] = i;
+        for (int i = 0; i < t->header->polyCount; ++i) {
+            if (up[i] < 0) continue;
+            for (unsigned l = t->polys[i].firstLink; l != DT_NULL_LINK; l = t->links[l].next) {
+                unsigned j = mesh_->decodePolyIdPoly(t->links[l].ref);
+                if (t->links[l].ref == 0 || j >= up.size() || up[j] < 0) continue;
+                int a = root(i), b = root(static_cast<int>(j));
+                if (a != b) up[std::max(a, b)] = std::min(a, b);
+            }
+        }
+        for (int i = 0; i < t->header->polyCount; ++i)
+            if (up[i] >= 0) up[i] = root(i);
     }
     return *memo_;
 }
@@ -516,6 +541,26 @@ bool NavMesh::FindPath(Vector3 from, Vector3 to, NavMeshPath& path) const {
     }
     path = slot.path;
     return slot.found;
+}
+
+// FindPath's corners run from the start's nearest point (moved onto its polygon's boundary
+// when rounding puts it outside) to the end's (merged with the corner before when within
+// 1/16384 of it). On one island of a mesh of fewer polygons than the search's node pool and
+// its path buffer hold, the search reaches the end polygon, so the corners are at least as long
+// as the straight line between those two points, less what rounding takes off a sum of at most
+// 257 lengths. When an end is off the mesh the corners are the two points asked about.
+float NavMesh::PathLengthAtLeast(Vector3 from, Vector3 to) const {
+    if (!Finite(from) || !Finite(to) || !query_ || polygonCount() > 250 || mesh_->getMaxTiles() != 1)
+        return NAN;
+    Vector3 s, e;
+    dtPolyRef startRef = Nearest(from, kStartReach, s);
+    dtPolyRef endRef = startRef ? Nearest(to, 1e4f, e) : 0;
+    if (!startRef || !endRef) return Vector2::Distance({from.x, from.z}, {to.x, to.z});
+    const std::vector<int>& island = memo().island;
+    unsigned a = mesh_->decodePolyIdPoly(startRef), b = mesh_->decodePolyIdPoly(endRef);
+    if (a >= island.size() || b >= island.size() || island[a] < 0 || island[a] != island[b]) return NAN;
+    float d = Vector2::Distance({s.x, s.z}, {e.x, e.z});
+    return std::max(0.0f, (d - 2e-4f) * (1.0f - 1e-4f));
 }
 
 bool NavMesh::FindPathUncached(Vector3 from, Vector3 to, NavMeshPath& path) const {

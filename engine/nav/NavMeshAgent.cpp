@@ -102,10 +102,11 @@ float NavMeshAgent::remainingDistance() const {
 
 bool NavMeshAgent::RemainingWithin(float distance) const {
     if (!hasPath_) return 0.0f <= distance;
-    if (cornersFromCrowd_) {
-        if (crowdReach_ < 0) crowdReach_ = CrowdSystem::Get().CrowdCornersReach(this);
-        // Corners within 1 cm of the agent are dropped from the front, the end among them.
-        if (crowdReach_ > std::max(distance, 0.0101f)) return false;
+    if (cornersFromCrowd_ || cornersPending_) {
+        if (pendingReach_ < 0) pendingReach_ = CrowdSystem::Get().PendingCornersReach(this);
+        // The crowd's corners within 1 cm of the agent are dropped from the front, the end
+        // among them.
+        if (pendingReach_ > (cornersFromCrowd_ ? std::max(distance, 0.0101f) : distance)) return false;
     }
     return remainingDistance() <= distance;
 }

@@ -85,11 +85,12 @@ private:
     mutable bool cornersPending_ = false;
     Vector3 cornersFrom_{}, cornersTo_{};  // the search still to run
     // Or the corners of the crowd's corridor as it stood after the last crowd update, from
-    // where the agent stood then (worked out before anything changes that corridor), and a
-    // lower bound of their length once asked for (negative: none known yet; NaN: none).
+    // where the agent stood then (worked out before anything changes that corridor).
     mutable bool cornersFromCrowd_ = false;
     Vector3 crowdStart_{};
-    mutable float crowdReach_ = -1;
+    // A lower bound of the length of either kind of corners still to come, once asked for
+    // (negative: not asked yet; NaN: none at hand).
+    mutable float pendingReach_ = -1;
     const std::vector<Vector3>& corners() const;
     void ClearCorners() {
         corners_.clear();

@@ -231,6 +231,30 @@ TEST_F(NavTest, CornersReadLateAndDistanceChecksAgreeWithCornersReadAtOnce) {
     EXPECT_GT(checked, 50);
     DestroyImmediate(a->gameObject());
 
+    // Just sent: the corners are still a search from where the agent stands, near and far, round
+    // the wall, and from 2.5 m off the floor's edge (too far for the search to start: the
+    // corners are then the two points).
+    struct Sent {
+        Vector3 from, to;
+    };
+    const Sent sent[] = {{{-8, 0, -5}, {0, 0, 5}},    {{-8, 0, -5}, {-8, 0, -5.04f}},
+                         {{2, 0, -3}, {2.2f, 0, -3}}, {{5, 0, 3}, {5, 0, -3}},
+                         {{12, 0, 4}, {8, 0, 4}},     {{12, 0, 4}, {12, 0, 4.5f}},
+                         {{-3, 0, 8}, {-3.03f, 0, 8}}};
+    for (const Sent& c : sent) {
+        SCOPED_TRACE(testing::Message() << c.from.x << "," << c.from.z << " to " << c.to.x << "," << c.to.z);
+        NavMeshAgent* b = Agent(c.from);
+        Steps(1);
+        b->transform()->SetPosition(c.from);  // where the crowd took it up, or where it was put
+        ASSERT_TRUE(b->SetDestination(c.to));
+        bool answers[std::size(within)];
+        for (size_t i = 0; i < std::size(within); ++i) answers[i] = b->RemainingWithin(within[i]);
+        float rem = b->remainingDistance();
+        for (size_t i = 0; i < std::size(within); ++i)
+            EXPECT_EQ(answers[i], rem <= within[i]) << within[i] << ", " << rem;
+        DestroyImmediate(b->gameObject());
+    }
+
     std::vector<Vector3> atOnce;
     for (bool late : {false, true}) {
         NavMeshAgent* b = Agent({-8, 0, -5});
@@ -249,6 +273,21 @@ TEST_F(NavTest, CornersReadLateAndDistanceChecksAgreeWithCornersReadAtOnce) {
         DestroyImmediate(b->gameObject());
     }
     EXPECT_GE(atOnce.size(), 3u);
+}
+
+// A destination on another floor, out of reach: the search stops at the edge of the agent's
+// own floor, so how far the destination lies says nothing about the corners' length.
+TEST_F(NavTest, ADistanceCheckTowardsAFloorOutOfReachMeasuresTheCorners) {
+    Box("island", {17, -0.1f, 0}, {6, 0.2f, 20})->tag = "Ground";
+    ASSERT_TRUE(NavMesh::BuildFromScene(0.5f));
+    NavMeshAgent* a = Agent({9.2f, 0, 0});
+    Steps(1);
+    ASSERT_TRUE(a->SetDestination({17, 0, 0}));
+    bool near = a->RemainingWithin(1.0f), none = a->RemainingWithin(0.1f);
+    float rem = a->remainingDistance();
+    EXPECT_LT(rem, 1.0f);  // to the edge of this floor
+    EXPECT_EQ(near, rem <= 1.0f);
+    EXPECT_EQ(none, rem <= 0.1f);
 }
 
 TEST_F(NavTest, AnInactiveAgentRefusesDestinations) {
