@@ -113,6 +113,7 @@ PhysicsWorld::PhysicsWorld() {
 
 void PhysicsWorld::EnsureSystem() {
     // World::Reset removes the step; the next body brings it back.
+    if (systemId_ != 0 && World::Get().HasSystem(systemId_)) return;  // without making a function
     World::Get().EnsureSystem(systemId_, Phase::Physics, SystemOrder::kPhysics, "physics",
                               [this] { Step(Time::fixedDeltaTime); });
 }
