@@ -37,7 +37,7 @@ struct AppOptions {
     bool memoryStore = false;
     bool verbose = false;
     // Set by a program whose process ends when Application::Run returns: the shutdown then
-    // skips work only an ongoing process needs (waiting for the audio device to close).
+    // skips work only an ongoing process needs (closing the audio device and the window).
     bool exitAfterRun = false;
     double fps = 0;                  // windowed frame-rate cap; 0: the display's rate, 60 without vsync
     int safeArea[4] = {0, 0, 0, 0};  // insets in pixels: left, top, right, bottom (--safe-area)

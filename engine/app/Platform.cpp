@@ -321,7 +321,9 @@ void Platform::Shutdown(bool processExits) {
     Texture::SetDecodePixels(true);
     if (gWindow) {
         SDL_DelEventWatch(LifecycleWatch, nullptr);
-        Window::Close();
+        // At exit the window and its GL context go with the process: destroying the context
+        // first (the software driver joins and frees its threads) only delays quitting.
+        if (!processExits) Window::Close();
     }
     gWindow = false;
 }

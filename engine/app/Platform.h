@@ -25,7 +25,8 @@ public:
     static bool TakeInputSeen();
     static void RequestScreenshot(const std::string& path);
     static bool BuildDemo(const std::string& name, std::string& error);
-    // `processExits`: the process ends next, so the audio device is left for the exit to close.
+    // `processExits`: the process ends next, so the audio device and the window (with its GL
+    // context) are left for the exit to close.
     static void Shutdown(bool processExits = false);
 };
 
