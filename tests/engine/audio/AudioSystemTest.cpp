@@ -17,8 +17,8 @@ using namespace nb;
 
 namespace {
 
-// Runs one sound through SDL's disk driver for `ms` of real time and returns the peak sample
-// that reached the output file.
+// Runs one sound through SDL's disk driver for at least `ms` of the mix and returns the peak
+// sample that reached the output file.
 int PeakOfDiskMix(const std::string& file, const std::function<void()>& play, int ms) {
     AudioSystem::Shutdown();
     setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
@@ -26,7 +26,18 @@ int PeakOfDiskMix(const std::string& file, const std::function<void()>& play, in
     EXPECT_EQ(AudioSystem::driverName(), "disk");
     play();
     World::Get().Frame(0.0f);  // applies listener settings as a frame start would
+    // The driver writes in real time from its own thread; on a loaded machine it may fall
+    // behind, so wait (up to ten seconds) until `ms` of the mix is in the file.
+    const auto wanted = static_cast<std::uintmax_t>(44100) * 2 * 2 * ms / 1000;
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    auto written = [&] {
+        std::error_code err;
+        auto n = std::filesystem::file_size(file, err);
+        return err ? 0 : n;
+    };
+    while (written() < wanted && std::chrono::steady_clock::now() < giveUp)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     AudioSystem::Shutdown();
     std::ifstream in(file, std::ios::binary);
     std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
