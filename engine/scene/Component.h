@@ -172,6 +172,8 @@ private:
     // kNoSlot when it is not in that list; lets a destruction clear its entries without a search.
     static constexpr uint32_t kNoSlot = UINT32_MAX;
     uint32_t slot_[5] = {kNoSlot, kNoSlot, kNoSlot, kNoSlot, kNoSlot};
+    // Registration order with the world: places a behaviour in the frame-hook lists at Start.
+    uint64_t listOrder_ = 0;
     // Entries of this behaviour in the world's activation walks in progress (World::walked_).
     uint32_t walks_ = 0;
 };

@@ -162,7 +162,9 @@ void World::EndBatch() {
 void World::OnComponentAdded(Component* c) {
     auto* b = ComponentCast<Behaviour>(c);
     if (!b) return;
-    for (int l = 0; l < kLists; ++l) List(static_cast<BehaviourList>(l), b);
+    b->listOrder_ = ++nextListOrder_;
+    List(kAllBehaviours, b);
+    List(kPendingStart, b);
     if (batchDepth_ > 0) {
         batchWake_.push_back(c);
         return;
@@ -430,6 +432,18 @@ void World::List(BehaviourList l, Behaviour* b) {
     lists_[l].push_back(b);
 }
 
+// Most behaviours in a scene never start (pooled objects, hidden screens): hook lists hold only
+// started ones, so a hook loop does not visit them each frame. The list stays in registration
+// order; a new one usually belongs at the end, and entries after it move up by one.
+void World::ListStarted(BehaviourList l, Behaviour* b) {
+    std::vector<Behaviour*>& list = lists_[l];
+    size_t at = list.size();
+    while (at > 0 && (!list[at - 1] || list[at - 1]->listOrder_ > b->listOrder_)) --at;
+    list.insert(list.begin() + static_cast<std::ptrdiff_t>(at), b);
+    for (size_t i = at; i < list.size(); ++i)
+        if (list[i]) list[i]->slot_[l] = static_cast<uint32_t>(i);
+}
+
 void World::Unlist(BehaviourList l, Behaviour* b) {
     uint32_t& slot = b->slot_[l];
     if (slot == Behaviour::kNoSlot) return;
@@ -537,6 +551,9 @@ void World::Frame(float unscaledDt) {
             if (!b || b->started_ || !b->isActiveAndEnabled()) continue;
             b->started_ = true;
             Unlist(kPendingStart, b);
+            if (!(b->idle_ & Behaviour::kIdleFixedUpdate)) ListStarted(kFixedUpdateList, b);
+            if (!(b->idle_ & Behaviour::kIdleUpdate)) ListStarted(kUpdateList, b);
+            if (!(b->idle_ & Behaviour::kIdleLateUpdate)) ListStarted(kLateUpdateList, b);
             Safe(b, "Start", [&] { b->Start(); });
         }
     }

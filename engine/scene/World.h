@@ -176,10 +176,11 @@ private:
     void ForEachBehaviour(F&& f);
 
     // Behaviours in registration order: every one; those waiting for Start; and, per frame
-    // hook, those whose type may override it (a behaviour leaves a hook's list once the base
-    // version has run and marked it idle). Entries are nulled, never moved, while a frame
-    // runs, so a loop over a list's first n entries sees what it saw when it began; the nulls
-    // are compacted after the frame.
+    // hook, those that have started and whose type may override it (a behaviour joins a hook's
+    // list, in its registration place, when it starts, and leaves it once the base version has
+    // run and marked it idle). Entries are nulled, never moved, while a hook loop runs, so a loop
+    // over a list's first n entries sees what it saw when it began; the nulls are compacted
+    // after the frame.
     enum BehaviourList {
         kAllBehaviours,
         kPendingStart,
@@ -189,6 +190,7 @@ private:
         kLists
     };
     void List(BehaviourList l, Behaviour* b);
+    void ListStarted(BehaviourList l, Behaviour* b);
     void Unlist(BehaviourList l, Behaviour* b);
     void UnlistAll(Behaviour* b);
     template <BehaviourList L, uint8_t IdleBit, class F>
@@ -200,6 +202,7 @@ private:
     size_t orderNulls_ = 0;
     std::vector<Behaviour*> lists_[kLists];
     size_t listNulls_[kLists] = {};
+    uint64_t nextListOrder_ = 0;
     struct PendingDestroy {
         std::weak_ptr<ObjectHandle> handle;
         float at;

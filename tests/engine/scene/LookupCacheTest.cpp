@@ -169,4 +169,51 @@ TEST_F(LookupCacheTest, FrameHooksKeepTheirOrderThroughChangesInsideAFrameAndAft
     EXPECT_EQ(Names(), (std::vector<std::string>{"h1", "h3", "h6"}));
 }
 
+// A behaviour joins the hook lists when it starts, in its creation place among those already
+// running; the entries after it move, and each must still be found when its object goes.
+TEST_F(LookupCacheTest, BehavioursThatStartLateRunInCreationOrderAndLeaveCleanly) {
+    std::vector<Hooked*> h;
+    for (int i = 0; i < 6; ++i) {
+        auto* go = GameObject::Create("h" + std::to_string(i));
+        if (i % 2 == 1) go->SetActive(false);  // h1, h3, h5 wait inactive
+        h.push_back(go->AddComponent<Hooked>());
+    }
+    auto updates = [&] {
+        std::vector<std::string> out;
+        for (const std::string& s : gHooks)
+            if (s.find('.') == std::string::npos) out.push_back(s);
+        gHooks.clear();
+        return out;
+    };
+    Frames(1);
+    EXPECT_EQ(updates(), (std::vector<std::string>{"h0", "h2", "h4"}));
+    h[3]->gameObject()->SetActive(true);
+    Frames(1);
+    EXPECT_EQ(updates(), (std::vector<std::string>{"h0", "h2", "h3", "h4"}));
+    // h1 goes in before h2, h3 and h4; then the moved ones leave by their own places.
+    h[1]->gameObject()->SetActive(true);
+    Frames(1);
+    EXPECT_EQ(updates(), (std::vector<std::string>{"h0", "h1", "h2", "h3", "h4"}));
+    DestroyImmediate(h[3]->gameObject());
+    h[2]->SetEnabled(false);
+    Frames(1);
+    EXPECT_EQ(updates(), (std::vector<std::string>{"h0", "h1", "h4"}));
+    // Started inside a frame whose lists hold gaps: h0 removes h4 and wakes h5 from its Update.
+    h[0]->onUpdate = [&] {
+        h[0]->onUpdate = nullptr;
+        DestroyImmediate(h[4]->gameObject());
+        h[5]->gameObject()->SetActive(true);  // starts next frame
+    };
+    h[2]->SetEnabled(true);
+    Frames(1);
+    EXPECT_EQ(updates(), (std::vector<std::string>{"h0", "h1", "h2"}));
+    Frames(1);
+    EXPECT_EQ(updates(), (std::vector<std::string>{"h0", "h1", "h2", "h5"}));
+    DestroyImmediate(h[0]->gameObject());
+    DestroyImmediate(h[5]->gameObject());
+    Frames(1);
+    EXPECT_EQ(updates(), (std::vector<std::string>{"h1", "h2"}));
+    EXPECT_EQ(Names(), (std::vector<std::string>{"h1", "h2"}));
+}
+
 }  // namespace

@@ -63,6 +63,10 @@ TEST_F(FollowPlayerTest, TheMaskIsShownWhileAnEnabledRendererIsOutOnItsLayer) {
     EXPECT_FALSE(MaskCamera::MaskShown());
     mask->SetActive(true);
     EXPECT_TRUE(MaskCamera::MaskShown());
+    mask->layer = Layers::Default;
+    EXPECT_FALSE(MaskCamera::MaskShown());
+    mask->layer = Layers::ViewMask;
+    EXPECT_TRUE(MaskCamera::MaskShown());
     DestroyImmediate(r);
     EXPECT_FALSE(MaskCamera::MaskShown());
 }
