@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -34,6 +35,7 @@ std::function<int(int)> gShutdown;
 bool gQuit = false;
 int gStatus = 0;
 double gRunTime = 0;
+std::string gOnScreen;  // what ReportOnScreen waits to see presented
 
 bool WriteDump(const std::string& path) {
     Json doc = StateDump::Collect();
@@ -92,6 +94,9 @@ InputScript& Application::input() {
 }
 double Application::runTime() {
     return gRunTime;
+}
+void Application::ReportOnScreen(std::string what) {
+    gOnScreen = std::move(what);
 }
 
 int Application::Run(const AppOptions& opts) {
@@ -218,6 +223,16 @@ int Application::Run(const AppOptions& opts) {
         PlayerPrefs::RetryPending();
         gScript.EndFrame();
         Platform::Present();
+        if (!gOnScreen.empty()) {
+            if (gOptions.verbose) {
+                double wall =
+                    std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch())
+                        .count();
+                std::printf("%s on screen at wall clock %.6f s\n", gOnScreen.c_str(), wall);
+                std::fflush(stdout);
+            }
+            gOnScreen.clear();
+        }
         if (opts.frames >= 0 && Time::frameCount >= opts.frames) break;
         if (opts.seconds >= 0 && gRunTime + 1e-9 >= opts.seconds) break;
         if (!fixed) {

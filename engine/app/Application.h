@@ -31,6 +31,10 @@ public:
     static InputScript& input();
     // Seconds of unscaled time since the run started (the input script's clock).
     static double runTime();
+    // With --verbose, once the frame now being built is presented, prints "<what> on screen at
+    // wall clock S s" (S: seconds since the Unix epoch), so a script can time the start against
+    // its own clock from the launch, loader included.
+    static void ReportOnScreen(std::string what);
 };
 
 }  // namespace nb

@@ -1,5 +1,6 @@
 #include "game/ui/UIManagerSystem.h"
 
+#include "engine/app/Application.h"
 #include "engine/core/StateDump.h"
 #include "engine/tween/Tween.h"
 #include "game/ads/AdsManager.h"
@@ -31,6 +32,7 @@ void UIManagerSystem::Start() {
     Tween::DelayedCall(kHomeDelay, [self] {
         if (!self) return;
         self->Show<HomePanel>({}, ShowType::KeepCurrent);
+        Application::ReportOnScreen("home screen");
     });
 }
 
