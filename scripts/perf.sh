@@ -73,16 +73,26 @@ play() {
 }
 
 # A window (offscreen driver) at 540x960 straight into the main scene (the splash is a fixed
-# second of its own): start, the home screen (shown 0.1 s after the
-# first frame), a few frames and quit, unpaced; then 120 paced frames for the peak memory.
+# second of its own): start, the home screen (shown 0.1 s after the first frame), a few frames
+# and quit, unpaced. The whole process is timed, and, from this script's clock at the launch,
+# the moment the home screen's first frame is presented (the program prints it with --verbose;
+# older builds do not, and give n/a). Then 120 paced frames of home, and the bot playing levels
+# 1-2 in the window, for the peak memory.
 window() {
-  local dir="$1" out="$2" data
+  local dir="$1" out="$2" data t0 shown home
   data=$(mktemp -d -p "$work")
+  t0=$EPOCHREALTIME
   /usr/bin/time -f "%e %M" -o "$work/wstart" "$dir/nightblade" --scene GameScene --size 540x960 --seconds 0.15 --fps 1000 \
-    --data-dir "$data" >/dev/null 2>&1 || true
+    --data-dir "$data" --verbose >"$work/wlog" 2>&1 || true
+  shown=$(sed -n 's/^home screen on screen at wall clock \([0-9.]*\) s$/\1/p' "$work/wlog" | head -n1)
+  home=nan
+  [ -n "$shown" ] && home=$(python3 -c "print($shown - ${t0/,/.})")
   /usr/bin/time -f "%e %M" -o "$work/wtime" "$dir/nightblade" --scene GameScene --size 540x960 --frames 120 --data-dir "$data" \
     >/dev/null 2>&1 || true
-  echo "$(tail -n1 "$work/wstart" | cut -d' ' -f1) $(tail -n1 "$work/wtime" | cut -d' ' -f2)" >"$out"
+  /usr/bin/time -f "%e %M" -o "$work/wplay" "$dir/nightblade" --autoplay --levels 1-2 --size 540x960 --fixed-dt 0.0166667 \
+    --fps 1000 --data-dir "$(mktemp -d -p "$work")" >/dev/null 2>&1 || true
+  echo "$(tail -n1 "$work/wstart" | cut -d' ' -f1) $(tail -n1 "$work/wtime" | cut -d' ' -f2) $home" \
+    "$(tail -n1 "$work/wplay" | cut -d' ' -f2)" >"$out"
 }
 
 measure() {
@@ -134,7 +144,7 @@ def load(tag):
         except (OSError, ValueError):
             return [nan] * n
     wall, game, kib = nums("play", 3)
-    wstart, wkib = nums("window", 2)
+    wstart, wkib, whome, wpkib = nums("window", 4)
 
     def ratio(a, b):
         return m[a] / m[b] if a in m and b in m and m[b] > 0 else nan
@@ -161,6 +171,8 @@ def load(tag):
         "rss": f(kib / 1024, "{:.1f} MiB"),
         "wrss": f(wkib / 1024, "{:.1f} MiB"),
         "wstart": f(wstart * 1e3, "{:.0f} ms"),
+        "whome": f(whome * 1e3, "{:.0f} ms"),
+        "wprss": f(wpkib / 1024, "{:.1f} MiB"),
         "spawn": f(ms(level, "spawn_ms"), "{:.1f} ms"),
     }
     return out
@@ -179,7 +191,9 @@ rows = [
     ("speed", f"headless autoplay {levels}, game time vs wall time", ">= 300x"),
     ("rss", f"peak RSS headless, levels {levels}", "<= 40 MiB"),
     ("wrss", "peak RSS window 540x960, 120 frames of home", "<= 120 MiB"),
-    ("wstart", "window: start to home screen shown, and quit", "<= 250 ms"),
+    ("wprss", "peak RSS window 540x960, in play (bot, levels 1-2)", "<= 120 MiB"),
+    ("whome", "window: launch to the home screen's first frame presented", "<= 250 ms"),
+    ("wstart", "window: the whole run of launch, home, 0.15 s of frames, quit", "(was the start-up row)"),
     ("spawn", "first frame of level 50 (spawn and bake)", "<= 5 ms"),
 ]
 b = load("before") if have_before else None
