@@ -29,10 +29,10 @@ TEST_F(AudioClipTest, LoadsFromTheAudioFolderWithItsLengthInSeconds) {
         // (mono) file, nothing cut.
         Mix_Chunk* fresh = Mix_LoadWAV(Resources::FilePath(c.path, ".wav").c_str());
         ASSERT_NE(fresh, nullptr);
-        SDL_AudioSpec spec;
+        SDL_AudioSpec format;
         Uint8* mono = nullptr;
         Uint32 len = 0;
-        ASSERT_NE(SDL_LoadWAV(Resources::FilePath(c.path, ".wav").c_str(), &spec, &mono, &len), nullptr);
+        ASSERT_NE(SDL_LoadWAV(Resources::FilePath(c.path, ".wav").c_str(), &format, &mono, &len), nullptr);
         SDL_FreeWAV(mono);
         EXPECT_EQ(chunk->alen, len * 2) << c.path;
         ASSERT_EQ(chunk->alen, fresh->alen) << c.path;
