@@ -1,6 +1,7 @@
 #include "engine/physics/Collider.h"
 
 #include <cstring>
+#include <initializer_list>
 
 #include "engine/assets/FieldVisitor.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -47,26 +48,32 @@ uint64_t Collider::ShapeKey() const {
 
 uint64_t Collider::ShapeKey(const ShapeInputs& in) {
     const float* v = in.v;
-    Quaternion q{v[0], v[1], v[2], v[3]};
+    const float* r = v + ShapeInputs::kRotation;
+    const float* scale = v + ShapeInputs::kScale;
+    const float* c = v + ShapeInputs::kCenter;
+    Quaternion q{r[0], r[1], r[2], r[3]};
     // The tilt is what is left of the rotation once the heading is taken out.
     Quaternion tilt = Quaternion::AngleAxis(-planar::YawDegrees(q), Vector3::up()) * q;
     if (tilt.w < 0) tilt = {-tilt.x, -tilt.y, -tilt.z, -tilt.w};
-    uint64_t h =
-        planar::HashFloats({v[7], v[8], v[9], v[4], v[5], v[6], tilt.x, tilt.y, tilt.z, tilt.w, v[10]});
-    return planar::HashFloats(v + 11, static_cast<size_t>(v[15]), h);
+    uint64_t h = planar::HashFloats({c[0], c[1], c[2], scale[0], scale[1], scale[2], tilt.x, tilt.y, tilt.z,
+                                     tilt.w, v[ShapeInputs::kTrigger]});
+    return planar::HashFloats(v + ShapeInputs::kFields, static_cast<size_t>(v[ShapeInputs::kFieldCount]), h);
 }
 
 Collider::ShapeInputs Collider::GetShapeInputs() const {
     Transform* t = transform();
     Vector3 s = t->lossyScale();
     Quaternion q = t->rotation();
+    static_assert(ShapeInputs::kFields + kMaxShapeFields == ShapeInputs::kFieldCount);
     ShapeInputs in;
-    float* v = in.v;
-    *v++ = q.x, *v++ = q.y, *v++ = q.z, *v++ = q.w;
-    *v++ = s.x, *v++ = s.y, *v++ = s.z;
-    *v++ = center.x, *v++ = center.y, *v++ = center.z;
-    *v++ = isTrigger ? 1.0f : 0.0f;
-    in.v[15] = static_cast<float>(ShapeFields(v));
+    auto put = [&in](int at, std::initializer_list<float> values) {
+        for (float x : values) in.v[at++] = x;
+    };
+    put(ShapeInputs::kRotation, {q.x, q.y, q.z, q.w});
+    put(ShapeInputs::kScale, {s.x, s.y, s.z});
+    put(ShapeInputs::kCenter, {center.x, center.y, center.z});
+    put(ShapeInputs::kTrigger, {isTrigger ? 1.0f : 0.0f});
+    in.v[ShapeInputs::kFieldCount] = static_cast<float>(ShapeFields(in.v + ShapeInputs::kFields));
     return in;
 }
 

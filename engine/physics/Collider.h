@@ -41,8 +41,12 @@ public:
     // A number that changes whenever the footprint's parameters change (fields, scale, tilt).
     uint64_t ShapeKey() const;
     // Everything ShapeKey reads, as raw floats: equal inputs give an equal key, so a caller that
-    // keeps the last inputs need not hash again while they stay the same.
+    // keeps the last inputs need not hash again while they stay the same. One array, compared bit
+    // for bit: rotation (x y z w), lossy scale, centre, the trigger flag, the shape's own fields,
+    // and last how many of those fields there are.
     struct ShapeInputs {
+        static constexpr int kRotation = 0, kScale = 4, kCenter = 7, kTrigger = 10, kFields = 11,
+                             kFieldCount = 15;
         float v[16] = {};
         bool operator==(const ShapeInputs& o) const;
     };
