@@ -312,10 +312,15 @@ void AdsManager::RepositionMREC(AdPosition newPos) {
     DestroyMREC();
 }
 
+// Hiders nest (an app-open ad with the no-connection popup coming up over it): the first one
+// records which banners were up, and only the last one to resume brings them back. A resume with
+// no hider left has nothing to give back.
 void AdsManager::HideAllBanners() {
-    maxBannerWasActive_ = Applovin && Applovin->BannerStatus;
-    admobBannerWasActive_ = Admob && Admob->BannerStatus;
-    mrecWasActive_ = Admob && Admob->MrecStatus;
+    if (bannerHiders_++ == 0) {
+        maxBannerWasActive_ = Applovin && Applovin->BannerStatus;
+        admobBannerWasActive_ = Admob && Admob->BannerStatus;
+        mrecWasActive_ = Admob && Admob->MrecStatus;
+    }
     if (Applovin) Applovin->HideBanner();
     if (Admob) {
         Admob->HideBanner();
@@ -324,6 +329,7 @@ void AdsManager::HideAllBanners() {
 }
 
 void AdsManager::ResumeAllBanners() {
+    if (bannerHiders_ == 0 || --bannerHiders_ > 0) return;
     if (maxBannerWasActive_ && Applovin) Applovin->ShowBanner();
     if (admobBannerWasActive_ && Admob) Admob->ShowBanner();
     if (mrecWasActive_ && Admob) Admob->ShowMREC();

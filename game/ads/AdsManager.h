@@ -120,6 +120,7 @@ private:
     void CountAppOpenGuard(int& count, int limit);
     void RequestInterstitial(const std::vector<std::string>& placementName, bool mediation);
     bool maxBannerWasActive_ = false, admobBannerWasActive_ = false, mrecWasActive_ = false;
+    int bannerHiders_ = 0;  // HideAllBanners calls not yet resumed
     bool startupBegun_ = false;
     bool rewardShowing_ = false;  // a rewarded video is on screen
     bool rewardEarned_ = false;   // ...and has earned its reward

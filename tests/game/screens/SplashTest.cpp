@@ -7,6 +7,7 @@
 #include "engine/audio/AudioListener.h"
 #include "engine/device/DeviceSettings.h"
 #include "engine/device/UrlLauncher.h"
+#include "engine/input/Input.h"
 #include "engine/scene/SceneEvents.h"
 #include "engine/services/AdScreen.h"
 #include "game/ads/AdNetworkAdmob.h"
@@ -181,6 +182,45 @@ TEST_F(Splash, NoConnectionPopupWaitsOutTheFirstThreeSecondsThenFreezesTheGameUn
     EXPECT_EQ(Time::timeScale, 1.0f);
     EXPECT_FALSE(AudioListener::pause);
     EXPECT_TRUE(AdsManager::Instance()->Admob->MrecStatus) << "the banners that were up come back";
+}
+
+// An app-open ad is on screen when the connection goes and the popup comes up over it: each hid
+// the banners, and they come back only when the last of the two is gone, as they were before the
+// first.
+TEST_F(Splash, BannersHiddenByAnAdAndThePopupComeBackWhenBothAreGone) {
+    PlayerPrefs::SetInt("PrivacyPolicy", 1);
+    Boot();
+    Seconds(4.0f);  // past the grace, in the main scene
+    AdsManager* ads = AdsManager::Instance();
+    ASSERT_TRUE(ads->Admob->isInitialized);
+    ads->ShowMREC();
+    ASSERT_TRUE(ads->Admob->MrecStatus);
+
+    closeAds = false;  // the ad stays up until this test closes it
+    ads->Admob->ShowAppOpen();
+    Frames(2);
+    ASSERT_TRUE(AdScreen::Current());
+    ASSERT_EQ(AdScreen::Current()->kind, AdKind::AppOpen);
+    EXPECT_FALSE(ads->Admob->MrecStatus);
+    SetOnline(false);
+    SceneEvents::NotifyActiveSceneChanged("GameScene", "GameScene");
+    ASSERT_TRUE(NoInternet()->showing());
+
+    // The ad closes first: the popup still covers the game, so nothing comes back yet.
+    Rect close = AdScreen::CloseButtonRect(Screen::width, Screen::height);
+    Input::BeginFrame();
+    Input::SetPointer(true, close.center());
+    World::Get().Frame(1.0f / 60.0f);
+    Input::BeginFrame();
+    Input::SetPointer(false, close.center());
+    Seconds(0.2f);
+    ASSERT_FALSE(AdScreen::Current());
+    EXPECT_FALSE(ads->Admob->MrecStatus) << "the popup is still up";
+
+    SetOnline(true);
+    ASSERT_TRUE(Click("Popup/frame/retryButton"));
+    EXPECT_FALSE(NoInternet()->showing());
+    EXPECT_TRUE(ads->Admob->MrecStatus) << "the MREC that was up before the ad comes back";
 }
 
 TEST_F(Splash, NoConnectionPopupStaysAwayOnlineOrWhenTheRemoteSettingTurnsItOff) {
