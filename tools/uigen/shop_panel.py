@@ -95,8 +95,8 @@ def place_corner(children, half_h):
 
 def simple_item(kind, with_highlight):
     """A regular or prize-room card: picture, texts, lock; the regular one has the highlight."""
-    w, h = 290, 380
-    kids = card_common(40, -134)
+    w, h = 290, 360
+    kids = card_common(30, -126)
     place_corner(kids, h / 2)
     comp = {"type": kind, "button": "#root", "icon": "#picture", "animator": "#picture",
             "description": "#description", "value": "#value", "iconLock": "#lock", "BG": "#root", **CARD_SPRITES}
@@ -162,23 +162,25 @@ def shop_panel(animators):
     title = label("title", "SHOP", 92, (0, -110), (460, 120))
     title["components"][0]["anchorMin"] = title["components"][0]["anchorMax"] = [0.5, 1]
 
-    unlock = node("btnUnlockRandom", rect((-175, 0), (600, 200)),
+    # The bar sits above the bottom banner (60 dp: ~158 px of this canvas on a 411 dp phone) with
+    # the three rows of regular cards ending just above it on a 16:9 screen.
+    unlock = node("btnUnlockRandom", rect((-175, 0), (600, 170)),
                   image("ui/button_green", sliced=True, raycast=True, border=0.8), ripple(1.08),
                   id="btnUnlockRandom", children=[
-                      label("label", "RANDOM UNLOCK", 46, (0, 38), (540, 64)),
-                      icon("gem", "ui/icon_gem", (-190, -36), 62),
-                      label("price", "0/5000", 46, (30, -36), (360, 60), id="textGemUnlockRandom", align=MIDDLE_LEFT),
+                      label("label", "RANDOM UNLOCK", 46, (0, 34), (540, 64)),
+                      icon("gem", "ui/icon_gem", (-190, -34), 62),
+                      label("price", "0/5000", 46, (30, -34), (360, 60), id="textGemUnlockRandom", align=MIDDLE_LEFT),
                   ])
-    ads = node("btnGetGemByAds", rect((315, 0), (330, 200)),
+    ads = node("btnGetGemByAds", rect((315, 0), (330, 170)),
                image("ui/button_orange", sliced=True, raycast=True, border=0.8), ripple(1.08),
                id="btnGetGemByAds", children=[
-                   icon("video", "ui/icon_video", (0, 40), 76),
-                   icon("gem", "ui/icon_gem", (-70, -40), 56),
-                   label("amount", "+250", 46, (30, -40), (180, 60), id="prizeAds"),
+                   icon("video", "ui/icon_video", (0, 36), 76),
+                   icon("gem", "ui/icon_gem", (-70, -36), 56),
+                   label("amount", "+250", 46, (30, -36), (180, 60), id="prizeAds"),
                ])
-    bot_regular = node("botRegular", rect((0, 170), (1080, 240), (0.5, 0)), id="botRegular",
+    bot_regular = node("botRegular", rect((0, 258), (1080, 210), (0.5, 0)), id="botRegular",
                        children=[unlock, ads])
-    bot_prize = node("botPrizeRoom", rect((0, 170), (980, 220), (0.5, 0)),
+    bot_prize = node("botPrizeRoom", rect((0, 258), (980, 200), (0.5, 0)),
                      image("ui/panel_dark", raycast=False, sliced=True, border=0.8), id="botPrizeRoom",
                      active=False, children=[
                          icon("chest", "ui/chest_closed", (-360, 0), 170),
@@ -200,7 +202,7 @@ def shop_panel(animators):
                  "contentPremium": "#contentPremium", "contentPrizeRoom": "#contentPrizeRoom",
                  "itemRegular": FOLDER + "ItemRegular", "itemPremium": FOLDER + "ItemPremium",
                  "itemPrizeRoom": FOLDER + "ItemPrizeRoom", "animators": animators,
-                 "columns": 3, "spacing": [22, 22]}
+                 "columns": 3, "spacing": [22, 14]}
     return node("ShopPanel", stretch(), comp, container, id="root", children=[
         node("background", stretch(), image(color="#151B2E", raycast=True)),
         node("glowTop", rect((0, -330), (1400, 900), (0.5, 1)), image("ui/glow", "#3C5FC040")),

@@ -250,3 +250,43 @@ TEST_F(ShopPanelTest, RewardedGemsGrowByAQuarterThousandEachTimeWithinALaunch) {
 }
 
 }  // namespace
+
+// The bottom banner is up in the shop: what the player taps and reads at the bottom (the random
+// unlock with its price, the video button, the prize-room line) stands above it, and the last
+// row of cards above them, on the phone shapes the game is played on.
+TEST_F(ShopPanelTest, TheBottomBarsStandAboveTheBannerAndBelowTheCards) {
+    ASSERT_TRUE(StartAtHome());
+    Seconds(7.0f, 0.1f);  // the networks start and a banner takes the bottom of the screen
+    ASSERT_TRUE(Click("HomePanel/buttonShop"));
+    Frames(2);
+    auto rectOf = [](const std::string& path) {
+        GameObject* go = UIQuery::Find(path);
+        EXPECT_TRUE(go) << path;
+        return go ? go->GetComponent<RectTransform>()->GetWorldRect() : Rect{};
+    };
+    for (Vector2 size : {Vector2{1080, 1920}, Vector2{540, 960}, Vector2{1080, 2340}, Vector2{720, 1280}}) {
+        SCOPED_TRACE(std::to_string(static_cast<int>(size.x)) + "x" +
+                     std::to_string(static_cast<int>(size.y)));
+        Screen::width = static_cast<int>(size.x);
+        Screen::height = static_cast<int>(size.y);
+        ASSERT_TRUE(Click("ShopPanel/tabRegular"));
+        Frames(2);
+        auto banners = AdScreen::Banners();
+        ASSERT_EQ(banners.size(), 1u);
+        const Rect banner = AdScreen::BannerRect(banners[0], Screen::width, Screen::height);
+        ASSERT_LT(banner.yMin(), 1.0f) << "a bottom banner";
+        float lowestCard = 1e9f;
+        for (int id : Ids(SkinType::Regular))
+            lowestCard = std::min(lowestCard, rectOf(Card("objRegular", id)).yMin());
+        for (const char* b :
+             {"ShopPanel/botRegular/btnUnlockRandom", "ShopPanel/botRegular/btnGetGemByAds"}) {
+            SCOPED_TRACE(b);
+            const Rect r = rectOf(b);
+            EXPECT_GE(r.yMin(), banner.yMax());
+            EXPECT_LE(r.yMax(), lowestCard);
+        }
+        ASSERT_TRUE(Click("ShopPanel/tabPrizeRoom"));
+        Frames(2);
+        EXPECT_GE(rectOf("ShopPanel/botPrizeRoom").yMin(), banner.yMax());
+    }
+}
