@@ -8,6 +8,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/physics/RaycastHit.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/Renderer.h"
 #include "game/gameplay/Enemy.h"
 
 namespace {
@@ -53,6 +54,9 @@ void FieldOfView::Start() {
 }
 
 void FieldOfView::LateUpdate() {
+    // The mesh only ever feeds the drawing: with the null renderer nothing reads it, so it is
+    // built on request (DrawFieldOfView) there. Sight itself never uses the mesh.
+    if (Renderer::headless()) return;
     DrawFieldOfView();
 }
 

@@ -1,7 +1,8 @@
 // A guard's sight. Every 0.2 s (game clock) it looks for targets inside the circular
 // sector in front of the eye that no wall hides, and tells its guard when the player is
 // seen and when it is lost. After every frame it rebuilds the flat fan mesh that shows the
-// sector clipped by the walls, tinted with the alert colour while the player is seen.
+// sector clipped by the walls, tinted with the alert colour while the player is seen; with
+// the null renderer (headless) nothing draws it, and it is built only on DrawFieldOfView.
 //
 // The cone object is a direct child of the guard's body (the object with the Enemy), so it
 // turns and moves with the guard: its position is the eye and its forward axis (+z) the

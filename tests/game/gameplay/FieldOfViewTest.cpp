@@ -289,10 +289,12 @@ TEST_F(FieldOfViewTest, FanIsRebuiltOnlyWhenTheGuardTheWallsOrTheFieldsChange) {
          },
          false},
     };
+    fov->DrawFieldOfView();
     for (const Change& c : changes) {
         c.apply();
         int before = fov->rebuildCount();
         Frames(1);
+        fov->DrawFieldOfView();
         EXPECT_EQ(fov->rebuildCount() - before, c.rebuilds ? 1 : 0) << c.what;
     }
     // The kept fan is the one a fresh build gives.
@@ -300,6 +302,22 @@ TEST_F(FieldOfViewTest, FanIsRebuiltOnlyWhenTheGuardTheWallsOrTheFieldsChange) {
     fov->RebuildFieldOfViewMesh();
     ASSERT_EQ(fov->viewMesh->vertices.size(), kept.size());
     for (size_t k = 0; k < kept.size(); ++k) EXPECT_EQ(fov->viewMesh->vertices[k], kept[k]) << k;
+}
+
+// With the null renderer nothing draws the fan, so frames leave it alone; the next request
+// builds the one that matches the cone's pose at that moment.
+TEST_F(FieldOfViewTest, HeadlessFramesLeaveTheFanToTheNextRequest) {
+    fov->DrawFieldOfView();
+    const int built = fov->rebuildCount();
+    guard->transform()->SetPosition({1, 0, 0.5f});
+    guard->transform()->SetRotation(Quaternion::Euler(0, 30, 0));
+    Frames(3);
+    EXPECT_EQ(fov->rebuildCount(), built);
+    fov->DrawFieldOfView();
+    EXPECT_EQ(fov->rebuildCount(), built + 1);
+    std::vector<Vector3> drawn = fov->viewMesh->vertices;
+    fov->RebuildFieldOfViewMesh();
+    EXPECT_EQ(fov->viewMesh->vertices, drawn);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/Shader.h"
 #include "engine/render/Window.h"
+#include "game/gameplay/FieldOfView.h"
 #include "game/gameplay/GameController.h"
 #include "game/gameplay/LevelData.h"
 #include "tests/engine/render/ScreenPixels.h"
@@ -101,6 +102,28 @@ TEST_F(FogViewScreenshotTest, TheFirstTutorialLevelShowsItsHint) {
     ASSERT_TRUE(hint && hint->activeInHierarchy());
     const Rect screen{0, 0, float(Window::drawableWidth()), float(Window::drawableHeight())};
     EXPECT_GT(test::DrawnShare(hint, screen, [this] { Frames(1); }), 0.02f);
+}
+
+// Drawn frames keep each cone's fan current: the frame that moves a guard draws its new fan.
+TEST_F(FogViewScreenshotTest, DrawnFramesRebuildTheConeOfAMovedGuard) {
+    StartLevel("camera");
+    auto prefab = Resources::Load<Prefab>("Prefabs/Enemy");
+    ASSERT_TRUE(prefab);
+    Instantiate(*prefab)->transform()->SetPosition({2.5f, 0, 2});
+    Seconds(0.5f);
+    FieldOfView* fov = FindObjectOfType<FieldOfView>();
+    ASSERT_TRUE(fov && fov->viewMesh && fov->transform()->parent());
+    Transform* body = fov->transform()->parent();
+    const int before = fov->rebuildCount();
+    body->SetPosition(body->position() + Vector3{0.25f, 0, 0});
+    Frames(1);
+    EXPECT_GT(fov->rebuildCount(), before);
+    ASSERT_FALSE(fov->viewMesh->vertices.empty());
+    std::vector<Vector3> drawn = fov->viewMesh->vertices;
+    fov->RebuildFieldOfViewMesh();  // the guard walks on after the fan is drawn: near, not equal
+    ASSERT_EQ(fov->viewMesh->vertices.size(), drawn.size());
+    for (size_t k = 0; k < drawn.size(); ++k)
+        EXPECT_LT((fov->viewMesh->vertices[k] - drawn[k]).magnitude(), 0.01f) << k;
 }
 
 }  // namespace
