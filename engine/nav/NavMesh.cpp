@@ -151,6 +151,24 @@ struct NavMesh::Memo {
     // Each polygon's island: polygons joined by links between walkable polygons share one
     // (the smallest index among them); -1 for a polygon no search may enter.
     std::vector<int> island;
+    // For each square cell of kCell world units over the mesh bounds, the walkable polygons whose
+    // bounds come within kGridReach of it, in the order Detour lists polygons for a box (its
+    // bounding-volume tree's leaves front to back). They include every polygon a box of
+    // half-size kGridReach around a point of the cell can meet. Empty when the mesh has more
+    // than one tile.
+    static constexpr float kCell = 1.0f, kGridReach = 2.0f;
+    float gridMin[2] = {0, 0};
+    int gridSize[2] = {0, 0};
+    std::vector<uint32_t> cellStart;  // cell c lists cellPolys[cellStart[c] .. cellStart[c + 1])
+    std::vector<uint32_t> cellPolys;
+    // The cell of p, or -1 outside the grid.
+    int Cell(Vector3 p) const {
+        float fx = std::floor((p.x - gridMin[0]) / kCell), fz = std::floor((p.z - gridMin[1]) / kCell);
+        if (!(fx >= 0 && fz >= 0 && fx < static_cast<float>(gridSize[0]) &&
+              fz < static_cast<float>(gridSize[1])))
+            return -1;
+        return static_cast<int>(fz) * gridSize[0] + static_cast<int>(fx);
+    }
 
     static uint32_t Bits(float f) {
         uint32_t u;
@@ -216,8 +234,65 @@ NavMesh::Memo& NavMesh::memo() const {
         }
         for (int i = 0; i < t->header->polyCount; ++i)
             if (up[i] >= 0) up[i] = root(i);
+        if (mesh_->getMaxTiles() == 1) BuildGrid(*memo_, t);
     }
     return *memo_;
+}
+
+void NavMesh::BuildGrid(Memo& m, const dtMeshTile* t) const {
+    // Detour's listing order: the tree's leaves as stored, or the polygons by index without one
+    // (off-mesh links are never listed); only polygons the filter lets through.
+    std::vector<int> order;
+    if (t->bvTree && t->header->bvNodeCount > 0) {
+        for (int k = 0; k < t->header->bvNodeCount; ++k)
+            if (t->bvTree[k].i >= 0) order.push_back(t->bvTree[k].i);
+    } else {
+        for (int i = 0; i < t->header->polyCount; ++i)
+            if (t->polys[i].getType() != DT_POLYTYPE_OFFMESH_CONNECTION) order.push_back(i);
+    }
+    const dtQueryFilter& f = Filter();
+    const dtPolyRef base = mesh_->getPolyRefBase(t);
+    m.gridMin[0] = bmin_[0];
+    m.gridMin[1] = bmin_[1];
+    for (int a = 0; a < 2; ++a)
+        m.gridSize[a] = std::max(1, static_cast<int>(std::ceil((bmax_[a] - bmin_[a]) / Memo::kCell)));
+    const int cells = m.gridSize[0] * m.gridSize[1];
+    if (!(cells > 0 && cells <= (1 << 20))) {
+        m.gridSize[0] = m.gridSize[1] = 0;
+        return;
+    }
+    // A cell takes a polygon whose bounds meet the cell grown by the reach (and a centimetre for
+    // the rounding of a point's cell).
+    const float grow = Memo::kGridReach + 0.01f;
+    auto span = [&](float lo, float hi, int a, int& c0, int& c1) {
+        c0 = std::max(0, static_cast<int>(std::floor((lo - grow - m.gridMin[a]) / Memo::kCell)));
+        c1 = std::min(m.gridSize[a] - 1,
+                      static_cast<int>(std::floor((hi + grow - m.gridMin[a]) / Memo::kCell)));
+    };
+    std::vector<uint32_t> count(cells + 1, 0);
+    for (int pass = 0; pass < 2; ++pass) {
+        if (pass == 1) {
+            m.cellStart.assign(cells + 1, 0);
+            for (int c = 0; c < cells; ++c) m.cellStart[c + 1] = m.cellStart[c] + count[c];
+            m.cellPolys.assign(m.cellStart[cells], 0);
+            std::fill(count.begin(), count.end(), 0);
+        }
+        for (int ip : order) {
+            const dtPoly& poly = t->polys[ip];
+            if (!(poly.flags & f.getIncludeFlags()) || (poly.flags & f.getExcludeFlags())) continue;
+            if (static_cast<size_t>(ip) >= m.bounds.size()) continue;
+            const std::array<float, 4>& b = m.bounds[ip];
+            int x0, x1, z0, z1;
+            span(b[0], b[2], 0, x0, x1);
+            span(b[1], b[3], 1, z0, z1);
+            for (int z = z0; z <= z1; ++z)
+                for (int x = x0; x <= x1; ++x) {
+                    int c = z * m.gridSize[0] + x;
+                    if (pass == 1) m.cellPolys[m.cellStart[c] + count[c]] = base | static_cast<dtPolyRef>(ip);
+                    ++count[c];
+                }
+        }
+    }
 }
 
 int NavMesh::polygonCount() const {
@@ -399,16 +474,40 @@ uint32_t NavMesh::Nearest(Vector3 p, float reach, Vector3& onMesh) const {
 
 uint32_t NavMesh::NearestUncached(Vector3 p, float reach, Vector3& onMesh, bool& wrote) const {
     reach = std::max(reach, 0.01f);
-    constexpr int kMax = 512;
+    constexpr int kMax = kMaxListed;
     // Paths ask with a reach the size of the level, which visits every polygon. A small box
     // around p is tried first: a polygon whose closest point lies within `r` of p overlaps the
     // box, and Detour lists the polygons of a smaller box in the same relative order (one tile,
     // its bounding-volume tree walked front to back), so a nearest found well inside the box
     // is the one the full box would give, ties included. A mesh with more polygons than one
     // query returns skips this, as the full query would have cut its own list short.
+    //
+    // The smallest box's polygons come from the grid when p lies over it: the cell's list holds
+    // every polygon that can be nearer than the box's half-size, in Detour's order, so the
+    // nearest it gives well inside that distance is the one Detour's list for the box (and for
+    // any reach from that size up) would give; when it finds none that near, neither would the
+    // box.
     if (polygonCount() <= kMax) {
+        bool gridTried = false;
+        if (const Memo& m = memo(); reach >= Memo::kGridReach && !m.cellStart.empty()) {
+            if (int cell = m.Cell(p); cell >= 0) {
+                gridTried = true;
+                Vector3 on;
+                float d2 = 0;
+                const uint32_t* first = m.cellPolys.data() + m.cellStart[cell];
+                int n = static_cast<int>(m.cellStart[cell + 1] - m.cellStart[cell]);
+                uint32_t ref = NearestOf(first, n, p, on, d2);
+                constexpr float kWithin = 0.9f * Memo::kGridReach;
+                if (ref && d2 < kWithin * kWithin) {
+                    onMesh = on;
+                    wrote = true;
+                    return ref;
+                }
+            }
+        }
         for (float r : {2.0f, 8.0f}) {
             if (r >= reach) break;
+            if (gridTried && r == Memo::kGridReach) continue;
             Vector3 on;
             float d2 = 0;
             uint32_t ref = NearestInBox(p, r, on, d2);
@@ -437,10 +536,14 @@ uint32_t NavMesh::NearestInBox(Vector3 p, float reach, Vector3& onMesh, float& d
     if (lo[0] > hi[0] || lo[1] > hi[1]) return 0;
     float c[3] = {(lo[0] + hi[0]) * 0.5f, floorY_, (lo[1] + hi[1]) * 0.5f};
     float ext[3] = {(hi[0] - lo[0]) * 0.5f + 0.01f, halfHeight_, (hi[1] - lo[1]) * 0.5f + 0.01f};
-    constexpr int kMax = 512;
-    dtPolyRef polys[kMax];
+    dtPolyRef polys[kMaxListed];
     int n = 0;
-    if (dtStatusFailed(query_->queryPolygons(c, ext, &Filter(), polys, &n, kMax))) return 0;
+    if (dtStatusFailed(query_->queryPolygons(c, ext, &Filter(), polys, &n, kMaxListed))) return 0;
+    return NearestOf(polys, n, p, onMesh, dist2);
+}
+
+uint32_t NavMesh::NearestOf(const uint32_t* polys, int n, Vector3 p, Vector3& onMesh, float& dist2) const {
+    constexpr int kMax = kMaxListed;
     float q[3] = {p.x, floorY_, p.z};
     dtPolyRef best = 0;
     float bestD = INFINITY;

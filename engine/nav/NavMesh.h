@@ -19,6 +19,7 @@
 
 class dtNavMesh;
 class dtNavMeshQuery;
+struct dtMeshTile;
 
 namespace nb {
 
@@ -110,6 +111,10 @@ private:
     // The nearest polygon among those the box of half-size `reach` around p lists, and its
     // squared distance on the plane; 0 when the box lists none.
     uint32_t NearestInBox(Vector3 p, float reach, Vector3& onMesh, float& dist2) const;
+    // The same over a list of polygons in Detour's order.
+    uint32_t NearestOf(const uint32_t* polys, int n, Vector3 p, Vector3& onMesh, float& dist2) const;
+    static constexpr int kMaxListed = 512;  // polygons one box query lists at most
+    void BuildGrid(Memo& m, const dtMeshTile* tile) const;
     dtNavMesh* mesh_ = nullptr;
     dtNavMeshQuery* query_ = nullptr;
     uint64_t hash_ = 0;

@@ -444,16 +444,15 @@ TEST_F(NavTest, AnAgentSaysWhyItCannotGoAndWarnsOncePerReason) {
     Debug::RemoveListener(id);
 }
 
-// The nearest polygon over a level-wide reach, against every polygon of the mesh measured one
-// by one, on two floors: one cut into many polygons by pillars, a big block and a slanted wall;
-// and a cross of a straight strip and a diagonal one, whose polygons' bounds cover points that
-// lie nearer the straight strip.
-TEST(NavNearest, AWideReachFindsTheSamePolygonAsMeasuringEveryOne) {
-    struct Floor {
-        std::vector<NavMesh::Box> walkable, walls;
-        float spread;  // points are drawn in [-spread, spread]^2
-    };
-    std::vector<Floor> floors(2);
+// Two floors for the nearest-polygon tests: one cut into many polygons by pillars, a big block
+// and a slanted wall; and a cross of a straight strip and a diagonal one, whose polygons'
+// bounds cover points that lie nearer the straight strip.
+struct NearestFloor {
+    std::vector<NavMesh::Box> walkable, walls;
+    float spread;  // points are drawn in [-spread, spread]^2
+};
+std::vector<NearestFloor> NearestFloors() {
+    std::vector<NearestFloor> floors(2);
     floors[0].walkable = {NavMesh::Box::Axis({0, -0.1f, 0}, {40, 0.2f, 40})};
     for (int x = -16; x <= 16; x += 4)
         for (int z = -16; z <= 16; z += 4)
@@ -465,6 +464,13 @@ TEST(NavNearest, AWideReachFindsTheSamePolygonAsMeasuringEveryOne) {
     floors[1].walkable = {NavMesh::Box::Axis({0, -0.1f, 0}, {24, 0.2f, 2}),
                           {{{-12, -13}, {-10, -13}, {12, 11}, {10, 11}}, -0.2f, 0}};
     floors[1].spread = 12;
+    return floors;
+}
+
+// The nearest polygon over a level-wide reach, against every polygon of the mesh measured one
+// by one.
+TEST(NavNearest, AWideReachFindsTheSamePolygonAsMeasuringEveryOne) {
+    std::vector<NearestFloor> floors = NearestFloors();
     for (size_t f = 0; f < floors.size(); ++f) {
         SCOPED_TRACE(f);
         World::Reset();
@@ -505,6 +511,72 @@ TEST(NavNearest, AWideReachFindsTheSamePolygonAsMeasuringEveryOne) {
             }
         }
         EXPECT_GT(unique, 200);
+    }
+}
+
+// Nearest at short and wide reaches against Detour's own list of every polygon (in the order it
+// lists them, the first of equally near ones winning): at random points, off the floor's edge,
+// and at the mesh's vertices and edge midpoints, where several polygons are equally near.
+TEST(NavNearest, EveryReachGivesDetoursFirstNearestPolygonAndPoint) {
+    for (const NearestFloor& floor : NearestFloors()) {
+        World::Reset();
+        auto mesh = NavMesh::Bake(floor.walkable, floor.walls, 0.5f);
+        ASSERT_NE(mesh, nullptr);
+        const dtNavMesh* dm = mesh->detourMesh();
+        const dtMeshTile* tile = dm->getTile(0);
+        std::vector<Vector3> points;
+        for (int k = 0; k < tile->header->polyCount; ++k) {
+            const dtPoly& poly = tile->polys[k];
+            for (int v = 0; v < poly.vertCount; ++v) {
+                const float* a = &tile->verts[poly.verts[v] * 3];
+                const float* b = &tile->verts[poly.verts[(v + 1) % poly.vertCount] * 3];
+                points.push_back({a[0], 0, a[2]});
+                points.push_back({(a[0] + b[0]) * 0.5f, 0, (a[2] + b[2]) * 0.5f});
+            }
+        }
+        std::mt19937 rng(11);
+        std::uniform_real_distribution<float> u(-floor.spread - 3, floor.spread + 3);
+        for (int i = 0; i < 600; ++i) points.push_back({u(rng), 0, u(rng)});
+        float c[3] = {0, mesh->floorY(), 0}, ext[3] = {1e4f, 1e4f, 1e4f};
+        const dtQueryFilter everyPolygon;
+        dtPolyRef all[512];
+        int n = 0;
+        ASSERT_TRUE(dtStatusSucceed(mesh->query()->queryPolygons(c, ext, &everyPolygon, all, &n, 512)));
+        ASSERT_LT(n, 512);
+        int ties = 0;
+        for (Vector3 p : points) {
+            float q[3] = {p.x, mesh->floorY(), p.z};
+            float best = INFINITY;
+            dtPolyRef bestRef = 0;
+            float bestOn[3] = {0, 0, 0};
+            int equal = 0;
+            for (int k = 0; k < n; ++k) {
+                float cp[3];
+                ASSERT_TRUE(dtStatusSucceed(mesh->query()->closestPointOnPoly(all[k], q, cp, nullptr)));
+                float d = (cp[0] - q[0]) * (cp[0] - q[0]) + (cp[2] - q[2]) * (cp[2] - q[2]);
+                if (d < best) {
+                    best = d;
+                    bestRef = all[k];
+                    std::memcpy(bestOn, cp, sizeof cp);
+                    equal = 1;
+                } else if (d == best) {
+                    ++equal;
+                }
+            }
+            ties += equal > 1;
+            for (float reach : {2.0f, 3.0f, 1e4f}) {
+                Vector3 on{NAN, NAN, NAN};
+                uint32_t ref = mesh->Nearest(p, reach, on);
+                if (best > reach * reach + 1e-6f) {
+                    EXPECT_EQ(ref, 0u) << p.x << "," << p.z << " reach " << reach;
+                    continue;
+                }
+                ASSERT_EQ(ref, bestRef) << p.x << "," << p.z << " reach " << reach;
+                EXPECT_EQ(std::memcmp(&on.x, &bestOn[0], sizeof(float)), 0) << p.x << "," << p.z;
+                EXPECT_EQ(std::memcmp(&on.z, &bestOn[2], sizeof(float)), 0) << p.x << "," << p.z;
+            }
+        }
+        EXPECT_GT(ties, 20) << "the vertices are shared by several polygons";
     }
 }
 
