@@ -46,6 +46,7 @@ void CrowdSystem::EnsureSystem() {
 }
 
 void CrowdSystem::Clear() {
+    for (NavMeshAgent* a : agents_) SendPending(a);     // on the mesh they were sent on
     for (NavMeshAgent* a : agents_) ResolveCorners(a);  // searched on the mesh they were asked on
     dtFreeCrowd(crowd_);
     crowd_ = nullptr;
@@ -65,6 +66,7 @@ void CrowdSystem::Add(NavMeshAgent* a) {
 }
 
 void CrowdSystem::Remove(NavMeshAgent* a) {
+    SendPending(a);
     ResolveCrowdCorners(a);
     if (crowd_ && a->crowdIndex_ >= 0) crowd_->removeAgent(a->crowdIndex_);
     a->crowdIndex_ = -1;
@@ -81,6 +83,7 @@ NavMesh* CrowdSystem::EnsureMesh() {
 }
 
 void CrowdSystem::Rebuild(std::shared_ptr<NavMesh> mesh) {
+    for (NavMeshAgent* a : agents_) SendPending(a);     // on the mesh they were sent on
     for (NavMeshAgent* a : agents_) ResolveCorners(a);  // searched on the mesh they were asked on
     dtFreeCrowd(crowd_);
     crowd_ = nullptr;
@@ -125,6 +128,7 @@ void CrowdSystem::PushParams(NavMeshAgent* a, bool force) {
 
 bool CrowdSystem::Place(NavMeshAgent* a) {
     if (!crowd_ || !mesh_) return false;
+    SendPending(a);
     ResolveCrowdCorners(a);  // before the corridor is reset
     if (a->crowdIndex_ >= 0) crowd_->removeAgent(a->crowdIndex_);
     a->crowdIndex_ = -1;
@@ -169,6 +173,7 @@ bool CrowdSystem::Place(NavMeshAgent* a) {
 // after a removal and addition. Only for an agent that will not steer in this update.
 bool CrowdSystem::Retake(NavMeshAgent* a) {
     if (!retakeInPlace_ || !crowd_ || !mesh_ || a->crowdIndex_ < 0 || !a->placed_) return false;
+    SendPending(a);
     for (int i = 0; i < a->crowdIndex_; ++i)
         if (!crowd_->getAgent(i)->active) return false;  // a new agent would take that slot
     Transform* t = a->transform();
@@ -223,7 +228,29 @@ void CrowdSystem::RequestTarget(NavMeshAgent* a) {
     a->targetRequested_ = crowd_->requestMoveTarget(a->crowdIndex_, a->destinationRef_, p);
 }
 
+void CrowdSystem::SendPending(NavMeshAgent* a) {
+    if (!a->destinationPending_) return;
+    a->destinationPending_ = false;
+    Vector3 on;
+    uint32_t ref = mesh_ ? mesh_->Nearest(a->pendingTarget_, 1e4f, on) : 0;
+    if (!ref) {  // NearestSurelyFound said it would be found
+        a->hasPath_ = false;
+        a->ClearCorners();
+        return;
+    }
+    a->destination_ = on;
+    a->destinationRef_ = ref;
+    // RefreshCorners as it was then: a search from where the agent stood.
+    a->cornersFromCrowd_ = false;
+    a->cornersPending_ = true;
+    a->pendingReach_ = -1;
+    a->cornersFrom_ = a->pendingFrom_;
+    a->cornersTo_ = a->destination_;
+    if (!a->stopped_) RequestTarget(a);
+}
+
 void CrowdSystem::Halt(NavMeshAgent* a) {
+    SendPending(a);
     a->targetRequested_ = false;
     a->velocity_ = {};
     if (!crowd_ || a->crowdIndex_ < 0) return;
@@ -235,6 +262,7 @@ void CrowdSystem::Halt(NavMeshAgent* a) {
 // Corners from where the agent stands: the crowd's corridor once it steers along a found path,
 // otherwise a direct query (so a fresh destination has its path and distance at once).
 void CrowdSystem::RefreshCorners(NavMeshAgent* a) {
+    SendPending(a);
     if (!a->hasPath_ || !mesh_) return;
     const dtCrowdAgent* ag = crowd_ && a->crowdIndex_ >= 0 ? crowd_->getAgent(a->crowdIndex_) : nullptr;
     if (ag && a->targetRequested_ && ag->targetState == DT_CROWDAGENT_TARGET_VALID) {
@@ -303,6 +331,7 @@ void CrowdSystem::Update(float dt) {
     if (!EnsureMesh() || !crowd_) return;
     std::vector<NavMeshAgent*>& agents = frameAgents_;
     agents.assign(agents_.begin(), agents_.end());
+    for (NavMeshAgent* a : agents) SendPending(a);
     for (NavMeshAgent* a : agents) {
         Transform* t = a->transform();
         // Placing never gives an agent a path, so one that does not steer now will not after.

@@ -32,6 +32,9 @@ public:
     // run by ResolveCorners when the corners are first read.
     void RefreshCorners(NavMeshAgent* a);
     void ResolveCorners(NavMeshAgent* a);
+    // Finds a destination sent without a search on the mesh and asks the crowd to steer there,
+    // as SetDestination would have at the time; nothing when none is waiting.
+    void SendPending(NavMeshAgent* a);
     // A lower bound (world units) of the length of corners still to come, from the crowd's
     // corridor or a path search; NaN when none is at hand.
     float PendingCornersReach(const NavMeshAgent* a) const;
@@ -40,6 +43,9 @@ public:
     // and adds them; on by default.
     void SetRetakeInPlace(bool on) { retakeInPlace_ = on; }
     uint64_t retakes() const { return retakes_; }
+    // Destinations sent and replaced by the next one before being found on the mesh.
+    uint64_t sendsReplaced() const { return sendsReplaced_; }
+    void CountReplacedSend() { ++sendsReplaced_; }
 
 private:
     // The frame system; World::Reset removes it and the next agent brings it back.
@@ -59,6 +65,7 @@ private:
     int64_t lastBuildFrame_ = -1;  // one scene bake attempt per frame at most
     uint64_t updates_ = 0;         // crowd updates run, over every crowd
     uint64_t retakes_ = 0;
+    uint64_t sendsReplaced_ = 0;
     bool retakeInPlace_ = true;
 };
 

@@ -151,6 +151,7 @@ struct NavMesh::Memo {
     // Each polygon's island: polygons joined by links between walkable polygons share one
     // (the smallest index among them); -1 for a polygon no search may enter.
     std::vector<int> island;
+    bool anyWalkable = false;  // some polygon has an island
     // For each square cell of kCell world units over the mesh bounds, the walkable polygons whose
     // bounds come within kGridReach of it, in the order Detour lists polygons for a box (its
     // bounding-volume tree's leaves front to back). They include every polygon a box of
@@ -233,7 +234,10 @@ NavMesh::Memo& NavMesh::memo() const {
             }
         }
         for (int i = 0; i < t->header->polyCount; ++i)
-            if (up[i] >= 0) up[i] = root(i);
+            if (up[i] >= 0) {
+                up[i] = root(i);
+                memo_->anyWalkable = true;
+            }
         if (mesh_->getMaxTiles() == 1) BuildGrid(*memo_, t);
     }
     return *memo_;
@@ -470,6 +474,18 @@ uint32_t NavMesh::Nearest(Vector3 p, float reach, Vector3& onMesh) const {
     }
     if (slot.wrote) onMesh = slot.on;
     return slot.ref;
+}
+
+bool NavMesh::NearestSurelyFound(Vector3 p) const {
+    // The nearest polygon then lies within the mesh bounds' diagonal and the distance to them,
+    // under 7.1e3 units: inside Nearest's reach.
+    if (!query_ || !std::isfinite(p.x) || !std::isfinite(p.z)) return false;
+    for (int a = 0; a < 2; ++a) {
+        float v = a == 0 ? p.x : p.z;
+        if (!(bmax_[a] - bmin_[a] < 5000.0f) || !(v >= bmin_[a] - 1000.0f && v <= bmax_[a] + 1000.0f))
+            return false;
+    }
+    return memo().anyWalkable;
 }
 
 uint32_t NavMesh::NearestUncached(Vector3 p, float reach, Vector3& onMesh, bool& wrote) const {

@@ -88,6 +88,9 @@ public:
     dtNavMeshQuery* query() const { return query_; }
     // Nearest polygon to a point on the plane within `reach` (world units); 0 when none.
     uint32_t Nearest(Vector3 p, float reach, Vector3& onMesh) const;
+    // Nearest(p, 1e4) is certain to find a polygon: p lies within 1000 units of a mesh smaller
+    // than 5000 units across that has a walkable polygon.
+    bool NearestSurelyFound(Vector3 p) const;
     // A lower bound (world units) of the length along the corners FindPath(from, to) gives
     // (both ends included when it fails), without searching; NaN when none is at hand.
     float PathLengthAtLeast(Vector3 from, Vector3 to) const;

@@ -35,6 +35,19 @@ bool NavMeshAgent::SetDestination(Vector3 target) {
     NavMesh* mesh = cs.EnsureMesh();
     if (!mesh) return Failed(NavFailure::NoMesh, call);
     if (crowdIndex_ < 0 && !cs.Place(this)) return Failed(NavFailure::StartOffMesh, call);
+    if (mesh->NearestSurelyFound(target)) {
+        // What the search would decide at once; the search itself waits (a later destination
+        // sent before anything reads this one replaces it).
+        if (destinationPending_) cs.CountReplacedSend();
+        destinationPending_ = true;
+        pendingTarget_ = target;
+        pendingFrom_ = transform()->position();
+        hasPath_ = true;
+        arrived_ = false;
+        targetRequested_ = false;
+        return Succeeded();
+    }
+    SendPending();
     Vector3 on;
     uint32_t ref = mesh->Nearest(target, 1e4f, on);
     if (!ref) return Failed(NavFailure::EndOffMesh, call);
@@ -48,13 +61,19 @@ bool NavMeshAgent::SetDestination(Vector3 target) {
     return Succeeded();
 }
 
+void NavMeshAgent::SendPending() const {
+    if (destinationPending_) CrowdSystem::Get().SendPending(const_cast<NavMeshAgent*>(this));
+}
+
 void NavMeshAgent::SetIsStopped(bool stopped) {
     if (stopped_ == stopped) return;
+    SendPending();
     stopped_ = stopped;
     if (stopped) CrowdSystem::Get().Halt(this);
 }
 
 void NavMeshAgent::ResetPath() {
+    SendPending();
     hasPath_ = false;
     arrived_ = false;
     ClearCorners();
@@ -78,6 +97,7 @@ bool NavMeshAgent::Warp(Vector3 position) {
 }
 
 const std::vector<Vector3>& NavMeshAgent::corners() const {
+    SendPending();
     if (cornersPending_ || cornersFromCrowd_)
         CrowdSystem::Get().ResolveCorners(const_cast<NavMeshAgent*>(this));
     return corners_;
@@ -101,6 +121,7 @@ float NavMeshAgent::remainingDistance() const {
 }
 
 bool NavMeshAgent::RemainingWithin(float distance) const {
+    SendPending();
     if (!hasPath_) return 0.0f <= distance;
     if (cornersFromCrowd_ || cornersPending_) {
         if (pendingReach_ < 0) pendingReach_ = CrowdSystem::Get().PendingCornersReach(this);

@@ -37,7 +37,10 @@ public:
     bool SetDestination(Vector3 target);
     // Why the last SetDestination or Warp failed; None after a success.
     NavFailure lastFailure() const { return lastFailure_; }
-    Vector3 destination() const { return destination_; }
+    Vector3 destination() const {
+        SendPending();
+        return destination_;
+    }
     bool isStopped() const { return stopped_; }
     // Stops moving at once and keeps the path; false lets it go on.
     void SetIsStopped(bool stopped);
@@ -92,6 +95,12 @@ private:
     // (negative: not asked yet; NaN: none at hand).
     mutable float pendingReach_ = -1;
     const std::vector<Vector3>& corners() const;
+    // A destination sent while the agent stands in the crowd is found on the mesh when next
+    // needed (CrowdSystem::SendPending): a guard is often sent somewhere several times in one
+    // step, and only the last one counts. The point asked for and where the agent stood then.
+    bool destinationPending_ = false;
+    Vector3 pendingTarget_{}, pendingFrom_{};
+    void SendPending() const;
     void ClearCorners() {
         corners_.clear();
         cornersPending_ = false;

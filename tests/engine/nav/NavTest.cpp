@@ -207,6 +207,76 @@ TEST_F(NavTest, TurningAgentsInPlaceMovesTheCrowdAsRemovingAndAddingThemDoes) {
     EXPECT_NE(inPlace.front().bits, inPlace.back().bits);
 }
 
+// Destinations sent several times in one frame are found on the mesh when next needed. The
+// crowd must then move everyone exactly as when each one is read back at once: agents sent two
+// or three times a frame, some stopped, started, teleported, warped, reset or disabled right
+// after being sent, and some sent off the floor (found at once).
+TEST_F(NavTest, DestinationsSentSeveralTimesAFrameMoveTheCrowdAsWhenEachIsReadAtOnce) {
+    auto run = [&](bool readAtOnce) {
+        std::vector<NavMeshAgent*> a;
+        for (int i = 0; i < 8; ++i) a.push_back(Agent({-8.0f + 2.2f * static_cast<float>(i), 0, -6}));
+        std::mt19937 rng(5);
+        std::uniform_real_distribution<float> u(-9.5f, 9.5f);
+        std::vector<uint32_t> bits;
+        auto keep = [&bits](float x) {
+            uint32_t b;
+            std::memcpy(&b, &x, sizeof b);
+            bits.push_back(b);
+        };
+        for (int f = 0; f < 150; ++f) {
+            for (size_t i = 0; i < a.size(); ++i) {
+                int sends = static_cast<int>(rng() % 4);
+                for (int k = 0; k < sends; ++k) {
+                    bool off = rng() % 10 == 0;
+                    Vector3 to = off ? Vector3{40, 0, u(rng)} : Vector3{u(rng), 0, u(rng)};
+                    a[i]->SetDestination(to);
+                    if (readAtOnce) (void)a[i]->destination();
+                    switch (rng() % 24) {
+                        case 0:
+                            a[i]->SetIsStopped(!a[i]->isStopped());
+                            break;
+                        case 1:  // the corners still to come start where it was sent from
+                            a[i]->transform()->SetPosition({u(rng), 0, u(rng)});
+                            keep(a[i]->remainingDistance());
+                            break;
+                        case 2:
+                            a[i]->Warp({u(rng), 0, u(rng)});
+                            break;
+                        case 3:
+                            a[i]->ResetPath();
+                            break;
+                        case 4:
+                            a[i]->SetEnabled(false);
+                            break;
+                        default:
+                            break;
+                    }
+                }
+                if (!a[i]->enabled() && rng() % 3 == 0) a[i]->SetEnabled(true);
+            }
+            Steps(1);
+            for (NavMeshAgent* g : a) {
+                Vector3 p = g->transform()->position(), v = g->velocity(), d = g->destination();
+                for (float x : {p.x, p.z, v.x, v.z, d.x, d.z}) keep(x);
+                bits.push_back(g->hasPath());
+            }
+        }
+        for (NavMeshAgent* g : a) DestroyImmediate(g->gameObject());
+        CrowdSystem::Get().Clear();
+        return bits;
+    };
+    uint64_t before = CrowdSystem::Get().sendsReplaced();
+    std::vector<uint32_t> atOnce = run(true);
+    EXPECT_EQ(CrowdSystem::Get().sendsReplaced(), before);
+    std::vector<uint32_t> late = run(false);
+    EXPECT_GT(CrowdSystem::Get().sendsReplaced() - before, 300u);  // replaced before being found
+    ASSERT_EQ(atOnce.size(), late.size());
+    for (size_t i = 0; i < atOnce.size(); ++i) ASSERT_EQ(atOnce[i], late[i]) << "record " << i;
+    // The scene moved: agents walked between the frames.
+    EXPECT_NE(std::vector<uint32_t>(late.begin(), late.begin() + 56),
+              std::vector<uint32_t>(late.end() - 56, late.end()));
+}
+
 // While the crowd steers an agent, its corners come from the crowd's corridor when first read,
 // and the distance checks do without them while the end is plainly farther: the answers must
 // be those of corners read at once, at every point of a walk round the wall, and after the
