@@ -94,6 +94,7 @@ void CrowdSystem::Rebuild(std::shared_ptr<NavMesh> mesh) {
     }
     if (!mesh_) return;
     crowd_ = dtAllocCrowd();
+    ++crowds_;
     if (!crowd_ || !crowd_->init(kMaxAgents, maxRadius_, mesh_->detourMesh())) {
         Debug::LogError("Navigation: the crowd could not be created.");
         dtFreeCrowd(crowd_);
@@ -308,9 +309,18 @@ float CrowdSystem::PendingCornersReach(const NavMeshAgent* a) const {
     if (!a->cornersFromCrowd_ || !crowd_ || !mesh_ || a->crowdIndex_ < 0) return NAN;
     const dtPathCorridor& c = crowd_->getAgent(a->crowdIndex_)->corridor;
     if (c.getPathCount() < 1 || c.getPathCount() > kMaxCorners - 2) return NAN;
-    float end[3];
-    if (dtStatusFailed(mesh_->query()->closestPointOnPolyBoundary(c.getLastPoly(), c.getTarget(), end)))
-        return NAN;
+    // The end stays while the corridor keeps its last polygon and target (most of a walk).
+    if (a->endCrowd_ != crowds_ || a->endRef_ != c.getLastPoly() ||
+        std::memcmp(a->endFor_, c.getTarget(), sizeof a->endFor_) != 0) {
+        a->endCrowd_ = 0;
+        if (dtStatusFailed(
+                mesh_->query()->closestPointOnPolyBoundary(c.getLastPoly(), c.getTarget(), a->end_)))
+            return NAN;
+        a->endCrowd_ = crowds_;
+        a->endRef_ = c.getLastPoly();
+        std::memcpy(a->endFor_, c.getTarget(), sizeof a->endFor_);
+    }
+    const float* end = a->end_;
     float d = Vector2::Distance({end[0], end[2]}, {a->crowdStart_.x, a->crowdStart_.z});
     return std::max(0.0f, d * (1.0f - 1e-5f) - 1e-4f);
 }

@@ -64,6 +64,7 @@ private:
     float maxRadius_ = 2.0f;
     int64_t lastBuildFrame_ = -1;  // one scene bake attempt per frame at most
     uint64_t updates_ = 0;         // crowd updates run, over every crowd
+    uint64_t crowds_ = 0;          // crowds made (the current one's number)
     uint64_t retakes_ = 0;
     uint64_t sendsReplaced_ = 0;
     bool retakeInPlace_ = true;

@@ -500,12 +500,12 @@ uint32_t NavMesh::NearestUncached(Vector3 p, float reach, Vector3& onMesh, bool&
     //
     // The smallest box's polygons come from the grid when p lies over it: the cell's list holds
     // every polygon that can be nearer than the box's half-size, in Detour's order, so the
-    // nearest it gives well inside that distance is the one Detour's list for the box (and for
-    // any reach from that size up) would give; when it finds none that near, neither would the
-    // box.
+    // nearest it gives well inside that distance (and the reach, when shorter) is the one
+    // Detour's list for the box, or for any reach from there up, would give; when it finds none
+    // that near, neither would the box.
     if (polygonCount() <= kMax) {
         bool gridTried = false;
-        if (const Memo& m = memo(); reach >= Memo::kGridReach && !m.cellStart.empty()) {
+        if (const Memo& m = memo(); !m.cellStart.empty()) {
             if (int cell = m.Cell(p); cell >= 0) {
                 gridTried = true;
                 Vector3 on;
@@ -513,8 +513,8 @@ uint32_t NavMesh::NearestUncached(Vector3 p, float reach, Vector3& onMesh, bool&
                 const uint32_t* first = m.cellPolys.data() + m.cellStart[cell];
                 int n = static_cast<int>(m.cellStart[cell + 1] - m.cellStart[cell]);
                 uint32_t ref = NearestOf(first, n, p, on, d2);
-                constexpr float kWithin = 0.9f * Memo::kGridReach;
-                if (ref && d2 < kWithin * kWithin) {
+                const float within = 0.9f * std::min(reach, Memo::kGridReach);
+                if (ref && d2 < within * within) {
                     onMesh = on;
                     wrote = true;
                     return ref;

@@ -94,6 +94,12 @@ private:
     // A lower bound of the length of either kind of corners still to come, once asked for
     // (negative: not asked yet; NaN: none at hand).
     mutable float pendingReach_ = -1;
+    // Where the crowd corridor's corners end for its last polygon and target (exact bits) in
+    // crowd number endCrowd_ (0: none), kept for the next bound.
+    mutable uint64_t endCrowd_ = 0;
+    mutable uint32_t endRef_ = 0;
+    mutable float endFor_[3] = {0, 0, 0};
+    mutable float end_[3] = {0, 0, 0};
     const std::vector<Vector3>& corners() const;
     // A destination sent while the agent stands in the crowd is found on the mesh when next
     // needed (CrowdSystem::SendPending): a guard is often sent somewhere several times in one

@@ -289,6 +289,10 @@ TEST_F(NavTest, CornersReadLateAndDistanceChecksAgreeWithCornersReadAtOnce) {
     for (int f = 0; f < 400 && a->hasPath(); ++f) {
         Steps(1);
         if (!a->hasPath()) break;
+        if (f == 40) {  // sent elsewhere on the way: the corridor ends somewhere else from now on
+            ASSERT_TRUE(a->SetDestination({8, 0, -8}));
+            Steps(1);
+        }
         bool answers[std::size(within)];
         for (size_t i = 0; i < std::size(within); ++i) answers[i] = a->RemainingWithin(within[i]);
         float rem = a->remainingDistance();
@@ -634,7 +638,7 @@ TEST(NavNearest, EveryReachGivesDetoursFirstNearestPolygonAndPoint) {
                 }
             }
             ties += equal > 1;
-            for (float reach : {2.0f, 3.0f, 1e4f}) {
+            for (float reach : {0.5f, 1.5f, 2.0f, 3.0f, 1e4f}) {
                 Vector3 on{NAN, NAN, NAN};
                 uint32_t ref = mesh->Nearest(p, reach, on);
                 if (best > reach * reach + 1e-6f) {
