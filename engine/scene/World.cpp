@@ -165,6 +165,7 @@ void World::OnComponentAdded(Component* c) {
     b->listOrder_ = ++nextListOrder_;
     List(kAllBehaviours, b);
     List(kPendingStart, b);
+    ++startWakes_;
     if (batchDepth_ > 0) {
         batchWake_.push_back(c);
         return;
@@ -247,6 +248,7 @@ void World::OnActiveChanged(GameObject* go, bool nowActive) {
 }
 
 void World::OnEnabledChanged(Behaviour* b, bool nowEnabled) {
+    if (nowEnabled) ++startWakes_;
     if (!b->gameObject() || !b->gameObject()->activeInHierarchy()) return;
     if (batchDepth_ > 0 && !b->awoken_) return;  // the batch wakes it with its final flag
     if (nowEnabled) {
@@ -542,8 +544,12 @@ void World::Frame(float unscaledDt) {
         Time::deltaTime = gameDt;
     }
 
-    // Start, in creation order, for every behaviour that is active and enabled.
-    {
+    // Start, in creation order, for every behaviour that is active and enabled. Every entry
+    // was inactive or disabled when the last pass looked at it; with nothing added, enabled or
+    // re-parented or activated since that pass began, the same holds now.
+    if (startWakes_ != startScanWakes_ || GameObject::hierarchyEpoch_ != startScanEpoch_) {
+        startScanWakes_ = startWakes_;
+        startScanEpoch_ = GameObject::hierarchyEpoch_;
         std::vector<Behaviour*>& pending = lists_[kPendingStart];
         size_t n = pending.size();
         for (size_t i = 0; i < n && i < pending.size(); ++i) {

@@ -203,6 +203,11 @@ private:
     std::vector<Behaviour*> lists_[kLists];
     size_t listNulls_[kLists] = {};
     uint64_t nextListOrder_ = 0;
+    // The Start pass finds nothing new unless, since it last began, a behaviour was added or
+    // enabled or some object's activeInHierarchy may have changed (GameObject's epoch).
+    uint64_t startWakes_ = 0;
+    uint64_t startScanWakes_ = ~uint64_t{0};
+    uint64_t startScanEpoch_ = 0;
     struct PendingDestroy {
         std::weak_ptr<ObjectHandle> handle;
         float at;

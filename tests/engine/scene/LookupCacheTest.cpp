@@ -1,5 +1,6 @@
 // Component lookups and activeInHierarchy keep answers between calls; these cases change what
 // they depend on between two calls and expect the new answer.
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -214,6 +215,73 @@ TEST_F(LookupCacheTest, BehavioursThatStartLateRunInCreationOrderAndLeaveCleanly
     Frames(1);
     EXPECT_EQ(updates(), (std::vector<std::string>{"h1", "h2"}));
     EXPECT_EQ(Names(), (std::vector<std::string>{"h1", "h2"}));
+}
+
+// Logs its Start by object name; `onStart` runs inside it.
+class Starter : public Behaviour {
+    NB_COMPONENT(Starter)
+public:
+    std::function<void()> onStart;
+    void Start() override {
+        gHooks.push_back(gameObject()->name);
+        if (onStart) onStart();
+    }
+};
+
+// Quiet frames let the Start pass skip its waiting list; whatever wakes a waiting behaviour
+// afterwards must still start it on the next frame, as a full pass would.
+TEST_F(LookupCacheTest, AWaitingBehaviourStartsOnTheFrameAfterWhateverWakesIt) {
+    GameObject* dark = GameObject::Create("dark");
+    dark->SetActive(false);
+    GameObject* lit = GameObject::Create("lit");
+    struct Wake {
+        const char* what;
+        std::function<Starter*()> prepare;  // a behaviour that cannot start yet
+        std::function<void(Starter*)> wake;
+        int frame = 1;  // the frame after the wake on which it starts
+    };
+    auto make = [](const char* name, Transform* parent, bool active, bool enabled) {
+        GameObject* go = GameObject::Create(name);
+        if (parent) go->transform()->SetParent(parent, false);
+        go->SetActive(active);
+        auto* s = go->AddComponent<Starter>();
+        s->SetEnabled(enabled);
+        return s;
+    };
+    const Wake wakes[] = {
+        {"its object is activated", [&] { return make("self", nullptr, false, true); },
+         [](Starter* s) { s->gameObject()->SetActive(true); }},
+        {"its parent is activated",
+         [&] {
+             GameObject* p = GameObject::Create("parent");
+             p->SetActive(false);
+             return make("child", p->transform(), true, true);
+         },
+         [](Starter* s) { s->transform()->parent()->gameObject()->SetActive(true); }},
+        {"it moves from a dark parent to a lit one",
+         [&] { return make("moved", dark->transform(), true, true); },
+         [&](Starter* s) { s->transform()->SetParent(lit->transform(), false); }},
+        {"it is enabled", [&] { return make("enabled", nullptr, true, false); },
+         [](Starter* s) { s->SetEnabled(true); }},
+        {"another behaviour's Start enables it", [&] { return make("later", nullptr, true, false); },
+         [&](Starter* s) {
+             // The waker comes after it in the list: it is enabled once the pass went by.
+             make("waker", nullptr, true, true)->onStart = [s] { s->SetEnabled(true); };
+         },
+         2},
+    };
+    for (const Wake& w : wakes) {
+        SCOPED_TRACE(w.what);
+        Starter* s = w.prepare();
+        const std::string name = s->gameObject()->name;
+        Frames(3);
+        gHooks.clear();
+        w.wake(s);
+        for (int f = 1; f <= 2; ++f) {
+            Frames(1);
+            EXPECT_EQ(std::count(gHooks.begin(), gHooks.end(), name), f >= w.frame ? 1 : 0) << "frame " << f;
+        }
+    }
 }
 
 }  // namespace
