@@ -1,6 +1,7 @@
 #include "game/gameplay/MaskCamera.h"
 
 #include "engine/render/RenderComponent.h"
+#include "engine/render/Renderer.h"
 #include "engine/render/Shader.h"
 #include "engine/scene/InstanceRegistry.h"
 
@@ -22,8 +23,10 @@ bool MaskCamera::MaskShown() {
     return false;
 }
 
-// Before the frame is drawn: the fog covers the level only while its mask is out.
+// Before the frame is drawn: the fog covers the level only while its mask is out. The amount
+// feeds the drawing alone, so with the null renderer (headless) it is left as it is.
 void MaskCamera::LateUpdate() {
+    if (Renderer::headless()) return;
     Shader::SetGlobalFloat("_FogAmount", MaskShown() ? 1.0f : 0.0f);
 }
 

@@ -2,7 +2,8 @@
 // white on black) into a half-resolution single-channel texture, published to every shader
 // as "_ViewMask". The renderer darkens the screen where the mask is dark by "_FogAmount",
 // which this component keeps at 1 while anything on the ViewMask layer is shown and at 0
-// otherwise: the fog exists exactly while the player carries its mask.
+// otherwise (headless, where nothing draws, it is left alone): the fog exists exactly while the
+// player carries its mask.
 #pragma once
 
 #include <memory>
