@@ -115,6 +115,7 @@ bool Font::Open(const std::string& path, int pixelSize) {
     // arrive: most sizes draw a few dozen glyphs and never need more.
     atlas_ = std::make_shared<Texture>();
     atlas_->name = "font " + path + " " + std::to_string(pixelSize);
+    atlas_->SetCoverageOnly();
     return true;
 }
 
@@ -152,13 +153,11 @@ const Glyph& Font::GetGlyph(uint32_t codepoint) {
                 auto& px = atlas_->pixels();
                 for (int row = 0; row < h; ++row) {
                     const uint8_t* src = bm.buffer + row * bm.pitch;
-                    uint8_t* dst = px.data() + (static_cast<size_t>(penY_ + row) * kAtlasWidth + penX_) * 4;
-                    for (int col = 0; col < w; ++col) {
-                        uint8_t a = bm.pixel_mode == FT_PIXEL_MODE_MONO
-                                        ? ((src[col >> 3] >> (7 - (col & 7))) & 1) * 255
-                                        : src[col];
-                        dst[col * 4 + 0] = dst[col * 4 + 1] = dst[col * 4 + 2] = dst[col * 4 + 3] = a;
-                    }
+                    uint8_t* dst = px.data() + static_cast<size_t>(penY_ + row) * kAtlasWidth + penX_;
+                    for (int col = 0; col < w; ++col)
+                        dst[col] = bm.pixel_mode == FT_PIXEL_MODE_MONO
+                                       ? ((src[col >> 3] >> (7 - (col & 7))) & 1) * 255
+                                       : src[col];
                 }
                 g.atlasX = penX_;
                 g.atlasY = penY_;

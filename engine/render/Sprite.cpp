@@ -99,6 +99,7 @@ const std::shared_ptr<Texture>& Sprite::TiledTexture() const {
         std::memcpy(t->pixels().data() + static_cast<size_t>(row) * w * 4,
                     src.data() + (static_cast<size_t>(y0 + row) * source.width() + x0) * 4,
                     static_cast<size_t>(w) * 4);
+    source.DropCpuCopy();
     t->wrap = TextureWrap::Repeat;
     t->MarkDirty();
     tiled_ = t;

@@ -161,6 +161,14 @@ const std::vector<uint8_t>& Texture::pixels() const {
     return pixels_;
 }
 
+void Texture::DropCpuCopy() const {
+    if (sourceFile_.empty() || dropped_ || pending_.valid() || glId_ == 0 || dirty_ ||
+        glGeneration_ != Renderer::glGeneration())
+        return;
+    std::vector<uint8_t>().swap(pixels_);
+    dropped_ = true;
+}
+
 std::vector<uint8_t>& Texture::pixels() {
     const Texture& self = *this;
     self.pixels();
@@ -188,7 +196,7 @@ void Texture::Resize(int width, int height) {
     pending_ = {};
     width_ = width > 0 ? width : 0;
     height_ = height > 0 ? height : 0;
-    pixels_.assign(static_cast<size_t>(width_) * height_ * 4, 0);
+    pixels_.assign(static_cast<size_t>(width_) * height_ * (coverageOnly_ ? 1 : 4), 0);
     sourceFile_.clear();
     dropped_ = false;
     dirty_ = true;
@@ -204,8 +212,8 @@ unsigned Texture::Bind() {
     }
     Settle();
     if ((glId_ == 0 || dirty_) && dropped_) Redecode();
-    if (pixels_.size() < static_cast<size_t>(width_) * static_cast<size_t>(height_) * 4 && !dropped_)
-        return 0;  // undecoded
+    const size_t texels = static_cast<size_t>(width_) * static_cast<size_t>(height_);
+    if (pixels_.size() < texels * (coverageOnly_ ? 1 : 4) && !dropped_) return 0;  // undecoded
     bool fresh = glId_ == 0;
     if (fresh) glGenTextures(1, &glId_);
     glBindTexture(GL_TEXTURE_2D, glId_);
@@ -220,9 +228,14 @@ unsigned Texture::Bind() {
     }
     if (fresh || dirty_) {
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        std::vector<uint8_t> rgba;  // a coverage atlas's RGBA, only for the upload
+        if (coverageOnly_) {
+            rgba.resize(texels * 4);
+            for (size_t i = 0; i < texels; ++i) std::memset(&rgba[i * 4], pixels_[i], 4);
+        }
         // Rows go up top row first, so v = 0 is the image's top row.
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width_, height_, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                     pixels_.data());
+                     coverageOnly_ ? rgba.data() : pixels_.data());
         dirty_ = false;
         if (!sourceFile_.empty()) {
             std::vector<uint8_t>().swap(pixels_);

@@ -47,12 +47,20 @@ public:
     TextureWrap wrap = TextureWrap::Clamp;
     TextureFilter filter = TextureFilter::Bilinear;
 
-    // Premultiplied RGBA, top row first. Writers call MarkDirty() so the GPU copy refreshes;
-    // a texture handed out for writing keeps its CPU copy for good.
+    // Premultiplied RGBA (or coverage, see below), top row first. Writers call MarkDirty() so the GPU copy
+    // refreshes; a texture handed out for writing keeps its CPU copy for good.
     std::vector<uint8_t>& pixels();
     const std::vector<uint8_t>& pixels() const;
     void Resize(int width, int height);
     void MarkDirty() { dirty_ = true; }
+    // Frees a file-backed texture's CPU copy again once the GPU holds it unchanged (after a
+    // read of pixels() brought it back); pixels() decodes the file anew when asked.
+    void DropCpuCopy() const;
+    // Glyph atlases hold only coverage: one byte a texel, standing for premultiplied white at
+    // that coverage (v, v, v, v). The GPU gets the same RGBA it stands for, so it draws alike.
+    // Set before the first Resize; pixels() then holds width * height bytes.
+    void SetCoverageOnly() { coverageOnly_ = true; }
+    bool coverageOnly() const { return coverageOnly_; }
 
     // GL name, uploading first if needed; 0 without a GL context. Renderer-internal.
     unsigned Bind();
@@ -72,6 +80,7 @@ private:
     unsigned glId_ = 0;
     uint64_t glGeneration_ = 0;
     bool dirty_ = true;
+    bool coverageOnly_ = false;
     TextureWrap uploadedWrap_ = TextureWrap::Clamp;
 };
 

@@ -19,6 +19,9 @@ struct State {
     int width = 0, height = 0;
     std::string driver;
     bool ownsVideo = false;
+    // Fence after the last swap. A software GL queues every frame's binned scene until its
+    // threads have drawn it, so an unpaced loop would otherwise hold dozens of frames in memory.
+    GLsync lastFrame = nullptr;
 };
 State& S() {
     static State s;
@@ -84,6 +87,8 @@ void Window::Close() {
     State& s = S();
     // GL objects die with the context: the renderer must stop using their names first.
     if (Renderer::initialized() && !Renderer::headless()) Renderer::Shutdown();
+    if (s.lastFrame && s.context && SDL_GL_GetCurrentContext() == s.context) glDeleteSync(s.lastFrame);
+    s.lastFrame = nullptr;
     if (s.context) SDL_GL_DeleteContext(s.context);
     if (s.window) SDL_DestroyWindow(s.window);
     s.context = nullptr;
@@ -97,7 +102,17 @@ bool Window::isOpen() {
 }
 
 void Window::SwapBuffers() {
-    if (S().window) SDL_GL_SwapWindow(S().window);
+    State& s = S();
+    if (!s.window) return;
+    SDL_GL_SwapWindow(s.window);
+    // At most one frame in flight behind the one just queued: wait until the previous frame is
+    // drawn before the next is recorded. 1 s bounds the wait should a fence never signal.
+    GLsync previous = s.lastFrame;
+    s.lastFrame = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    if (previous) {
+        glClientWaitSync(previous, GL_SYNC_FLUSH_COMMANDS_BIT, 1'000'000'000ull);
+        glDeleteSync(previous);
+    }
 }
 
 bool Window::RefreshSize() {

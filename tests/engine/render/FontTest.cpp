@@ -61,12 +61,13 @@ TEST(FontTest, GlyphsRasteriseIntoTheAtlasAtTheRequestedSize) {
     EXPECT_GT(g.width, 10.0f);
     EXPECT_LE(g.height, 40.0f);
     ASSERT_TRUE(f->atlas());
-    // Coverage landed in the atlas where the glyph says.
+    // Coverage (one byte a texel) landed in the atlas where the glyph says.
+    ASSERT_TRUE(f->atlas()->coverageOnly());
     const auto& px = f->atlas()->pixels();
     int sum = 0;
     for (int y = 0; y < static_cast<int>(g.height); ++y)
         for (int x = 0; x < static_cast<int>(g.width); ++x)
-            sum += px[((g.atlasY + y) * f->atlas()->width() + g.atlasX + x) * 4 + 3];
+            sum += px[(g.atlasY + y) * f->atlas()->width() + g.atlasX + x];
     EXPECT_GT(sum, 255 * 20);
     // Many glyphs grow the atlas without losing earlier ones.
     for (uint32_t cp = 0x21; cp < 0x250; ++cp) f->GetGlyph(cp);

@@ -5,6 +5,7 @@
 
 #include "RenderTestSupport.h"
 #include "engine/render/Camera.h"
+#include "engine/render/GLES.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
@@ -79,6 +80,65 @@ TEST_F(RenderPixelTest, ATintedSpriteShowsTheTintInsideAndTheBackgroundOutside) 
     int covered = 0;
     for (int x = 0; x < px.w; ++x) covered += px.At(x, static_cast<int>(in.y)).r > 0.5f;
     EXPECT_NEAR(covered, 30, 1);
+}
+
+// Each swap waits for the frame before it; the fence that wait uses must not outlive its context.
+TEST_F(RenderPixelTest, FramesSwappedBeforeAndAfterTheWindowReopensDrawWithoutGLErrors) {
+    AddSprite({0, 0, 0}, SolidSprite(100, 100, Color::white(), Color::white(), 100));
+    for (int i = 0; i < 3; ++i) {
+        Renderer::RenderFrame();
+        Window::SwapBuffers();
+    }
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    WindowDesc d;
+    d.width = 200;
+    d.height = 300;
+    d.hidden = true;
+    d.vsync = false;
+    Window::Close();
+    std::string err;
+    ASSERT_TRUE(Window::Open(d, &err)) << err;
+    ASSERT_TRUE(Renderer::Init(false, &err)) << err;
+    Window::RefreshSize();
+    for (int i = 0; i < 3; ++i) {
+        Renderer::RenderFrame();
+        Window::SwapBuffers();
+    }
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    Vector2 mid = ScreenOf({0, 0, 0});
+    EXPECT_GT(test::Luma(Render().At(static_cast<int>(mid.x), static_cast<int>(mid.y))), 0.9f);
+}
+
+// Glyph atlases keep one byte a texel; on screen that must be exactly the premultiplied white
+// RGBA image it stands for, texel by texel and through bilinear filtering.
+TEST_F(RenderPixelTest, ACoverageTextureDrawsExactlyAsTheWhiteImageItStandsFor) {
+    const int w = 16, h = 8;
+    std::vector<uint8_t> rgba(static_cast<size_t>(w) * h * 4);
+    auto coverage = std::make_shared<Texture>();
+    coverage->SetCoverageOnly();
+    coverage->Resize(w, h);
+    ASSERT_EQ(coverage->pixels().size(), static_cast<size_t>(w) * h);
+    for (int i = 0; i < w * h; ++i) {
+        uint8_t v = static_cast<uint8_t>((i * 37 + i / w * 11) % 256);
+        coverage->pixels()[i] = v;
+        rgba[i * 4] = rgba[i * 4 + 1] = rgba[i * 4 + 2] = 255;
+        rgba[i * 4 + 3] = v;
+    }
+    coverage->MarkDirty();
+    auto white = Texture::FromPixels(w, h, rgba.data());
+    cam->backgroundColor = {0.2f, 0.5f, 0.8f, 1};  // alpha shows only over a coloured floor
+    for (TextureFilter filter : {TextureFilter::Point, TextureFilter::Bilinear}) {
+        std::vector<test::Pixels> shots;
+        for (const auto& tex : {coverage, white}) {
+            tex->filter = filter;
+            SpriteRenderer* sr = AddSprite({0, 0, 0}, Sprite::Create(tex, {}, {0.5f, 0.5f}, 3.3f));
+            shots.push_back(Render());
+            World::Get().DestroyImmediate(sr->gameObject());
+        }
+        EXPECT_TRUE(shots[0].rgba == shots[1].rgba) << static_cast<int>(filter);
+        Vector2 mid = ScreenOf({0, 0, 0});
+        EXPECT_GT(test::Luma(shots[0].At(static_cast<int>(mid.x), static_cast<int>(mid.y))), 0.05f);
+    }
 }
 
 TEST_F(RenderPixelTest, PicturesFaceRightAtNinetyZeroZeroAndLeftAtTheMirrorRotation) {

@@ -121,6 +121,9 @@ TEST_F(TextureUploadTest, UploadDropsTheCopyAndReadingDecodesTheFileAgain) {
     std::string why;
     ASSERT_TRUE(Renderer::Init(false, &why)) << why;
     EXPECT_NE(t->Bind(), 0u);
+    // A read brings the copy back; letting go of it again means the next read needs the file.
+    EXPECT_EQ(std::as_const(*t).pixels(), decoded);
+    t->DropCpuCopy();
     // With the file gone the copy cannot come back: blank, said once, and no crash.
     fs::remove(file_);
     LogCapture log;
@@ -134,6 +137,7 @@ TEST_F(TextureUploadTest, AnImageWrittenToKeepsItsPixelsThroughUploads) {
     t->pixels()[0] = 7;
     t->MarkDirty();
     EXPECT_NE(t->Bind(), 0u);
+    t->DropCpuCopy();  // the file is no longer its source: nothing to drop
     fs::remove(file_);
     LogCapture log;
     EXPECT_EQ(std::as_const(*t).pixels()[0], 7);
