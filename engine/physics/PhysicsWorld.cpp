@@ -112,10 +112,14 @@ PhysicsWorld::PhysicsWorld() {
 }
 
 void PhysicsWorld::EnsureSystem() {
-    // World::Reset removes the step; the next body brings it back.
-    if (systemId_ != 0 && World::Get().HasSystem(systemId_)) return;  // without making a function
-    World::Get().EnsureSystem(systemId_, Phase::Physics, SystemOrder::kPhysics, "physics",
-                              [this] { Step(Time::fixedDeltaTime); });
+    // World::Reset removes the step; the next body brings it back. Checked without making a
+    // function, and without a search while no system has been removed since the last check.
+    World& w = World::Get();
+    if (systemId_ != 0 && systemCheckedAt_ == w.systemRemovals()) return;
+    if (systemId_ == 0 || !w.HasSystem(systemId_))
+        w.EnsureSystem(systemId_, Phase::Physics, SystemOrder::kPhysics, "physics",
+                       [this] { Step(Time::fixedDeltaTime); });
+    systemCheckedAt_ = w.systemRemovals();
 }
 
 void PhysicsWorld::TouchBody(const BodyEntry& e) {
@@ -207,18 +211,27 @@ void PhysicsWorld::ReleaseBodyIfEmpty(BodyEntry* e) {
     boundsDirty_ = true;
 }
 
-void PhysicsWorld::SyncBodyType(BodyEntry& e) {
+void PhysicsWorld::SyncBodyType(BodyEntry& e, bool massJustReset) {
     b2BodyType want = b2_staticBody;
     if (e.rb) want = e.rb->isKinematic ? b2_kinematicBody : b2_dynamicBody;
-    if (e.body->GetType() != want) e.body->SetType(want);
+    if (e.body->GetType() != want) {
+        e.body->SetType(want);  // ends with the mass worked out again for the new type
+        massJustReset = true;
+    }
     if (want != b2_dynamicBody) return;
     Rigidbody* rb = e.rb;
-    e.body->SetFixedRotation(rb->freezeRotation);
+    if (e.body->IsFixedRotation() != rb->freezeRotation) {
+        e.body->SetFixedRotation(rb->freezeRotation);  // works the mass out again
+        massJustReset = true;
+    }
     e.body->SetLinearDamping(std::max(0.0f, rb->drag));
     e.body->SetAngularDamping(std::max(0.0f, rb->angularDrag));
     // Box2D derives mass from fixture areas; the Rigidbody's mass is the one that counts.
+    // ResetMassData straight after another one, with nothing changed between, gives the same
+    // mass, centre and velocity to the bit (the velocity only gains a signed zero, which adds
+    // nothing the second time), so it is made only when the last one is not fresh.
     b2MassData md;
-    e.body->ResetMassData();
+    if (!massJustReset) e.body->ResetMassData();
     e.body->GetMassData(&md);
     float m = rb->mass > 0 ? rb->mass : 1.0f;
     if (md.mass > 0) {
@@ -287,7 +300,7 @@ void PhysicsWorld::Register(Collider* c) {
     e->colliders.push_back(&ce);
     BuildFixtures(ce);
     fresh_.push_back(c);
-    if (e->rb) SyncBodyType(*e);
+    if (e->rb) SyncBodyType(*e, !ce.fixtures.empty());
 }
 
 void PhysicsWorld::BuildFixtures(ColliderEntry& ce) {

@@ -102,7 +102,9 @@ private:
     void ReleaseBodyIfEmpty(BodyEntry* e);
     void BuildFixtures(ColliderEntry& ce);
     void DestroyFixtures(ColliderEntry& ce);
-    void SyncBodyType(BodyEntry& e);
+    // Body type, damping and mass from the Rigidbody; `massJustReset` when the body's last
+    // change was a ResetMassData of Box2D's own (making or destroying a fixture).
+    void SyncBodyType(BodyEntry& e, bool massJustReset = false);
     void PushPose(BodyEntry& e);
     void SyncShapes();
     // Whether the collider's ShapeKey differs from the one its fixtures were built with.
@@ -127,6 +129,7 @@ private:
 
     void EnsureSystem();
     int systemId_ = 0;
+    uint64_t systemCheckedAt_ = ~0ull;  // World::systemRemovals() when systemId_ was last found
     std::unique_ptr<b2World> world_;
     std::unique_ptr<class ContactFilterImpl> filter_;
     std::unordered_map<const Collider*, ColliderEntry> colliders_;

@@ -79,6 +79,8 @@ public:
                   SystemLife life = SystemLife::World);
     void RemoveSystem(int id);
     bool HasSystem(int id) const;
+    // Bumped by every removal of systems: a system found present stays so while it holds.
+    uint64_t systemRemovals() const { return systemRemovals_; }
     // Adds the system unless `id` still names one (a module calls it on every use, and so gets
     // its system back after a Reset); `id` is updated.
     void EnsureSystem(int& id, Phase phase, int order, const char* name, const std::function<void()>& fn);

@@ -49,7 +49,8 @@ GameObject* PoolManager::GetObject(GameObject* prefab, GameObject* copy, Transfo
     if (createPool) RegisterPool(prefab, 0);
     if (!copy) copy = Instantiate(prefab, position, rotation, parent);
     if (!copy) return nullptr;
-    copy->transform()->SetParent(parent);
+    // The whole pose is set below, so the old one need not be carried over to the new parent.
+    copy->transform()->SetParent(parent, false);
     copy->transform()->SetPosition(position);
     copy->transform()->SetLocalScale(scale);
     copy->transform()->SetRotation(rotation);

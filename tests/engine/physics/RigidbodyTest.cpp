@@ -1,5 +1,10 @@
+#include <box2d/box2d.h>
+
+#include <cstring>
+
 #include "PhysicsTestUtil.h"
 #include "engine/core/Time.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 
 using namespace nb;
@@ -114,6 +119,68 @@ TEST_F(RigidbodyTest, OnlyTheFloorsTheGameNamesLetABodyThrough) {
         else
             EXPECT_LT(x, 1.6f) << c.what;
     }
+}
+
+// However the body got where it is (Rigidbody or collider first, the rotation lock or the body
+// type switched in play, the object off and on again), working its mass out from scratch now
+// changes nothing, to the bit: no step leaves a stale mass, centre of mass or inertia behind.
+TEST_F(RigidbodyTest, ABodysMassIsCurrentWhateverOrderItWasMadeIn) {
+    auto fullReset = [](Rigidbody* rb, const char* what) {
+        b2Body* b = PhysicsWorld::Get().BodyOf(rb);
+        ASSERT_NE(b, nullptr) << what;
+        if (b->GetType() != b2_dynamicBody) return;
+        b2MassData before, md;
+        b->GetMassData(&before);
+        b2Vec2 v = b->GetLinearVelocity(), p = b->GetWorldCenter();
+        b->ResetMassData();
+        b->GetMassData(&md);
+        if (md.mass > 0) md.I *= rb->mass / md.mass;
+        md.mass = rb->mass;
+        b->SetMassData(&md);
+        b2MassData after;
+        b->GetMassData(&after);
+        b2Vec2 v2 = b->GetLinearVelocity(), p2 = b->GetWorldCenter();
+        EXPECT_EQ(std::memcmp(&before, &after, sizeof before), 0)
+            << what << ": mass " << before.mass << " vs " << after.mass << ", I " << before.I << " vs "
+            << after.I << ", centre " << before.center.x << "," << before.center.y << " vs " << after.center.x
+            << "," << after.center.y;
+        EXPECT_EQ(std::memcmp(&v, &v2, sizeof v), 0) << what;
+        EXPECT_EQ(std::memcmp(&p, &p2, sizeof p), 0) << what;
+    };
+    auto* a = GameObject::Create("rigidbody first");
+    a->transform()->SetPosition({1, 0, 2});
+    Rigidbody* ra = a->AddComponent<Rigidbody>();
+    ra->mass = 3;
+    auto* sa = a->AddComponent<SphereCollider>();
+    sa->center = {0.4f, 0, -0.3f};  // off the object's centre: the centre of mass moves with it
+    fullReset(ra, "rigidbody, then collider");
+
+    auto* b = GameObject::Create("collider first");
+    b->AddComponent<BoxCollider>()->center = {-0.5f, 0, 0.25f};
+    Rigidbody* rb = b->AddComponent<Rigidbody>();
+    rb->mass = 2;
+    rb->isKinematic = true;
+    Steps(1);
+    rb->isKinematic = false;  // switched in play: picked up by the next step
+    Steps(1);
+    fullReset(rb, "kinematic made dynamic");
+
+    ra->SetVelocity({2, 0, 1});
+    Steps(3);
+    ra->freezeRotation = true;
+    Steps(1);
+    fullReset(ra, "rotation locked in flight");
+    ra->freezeRotation = false;
+    Steps(1);
+    fullReset(ra, "rotation freed again");
+
+    a->SetActive(false);
+    a->transform()->SetPosition({-3, 0, 4});
+    sa->center = {0, 0, 0.6f};
+    a->SetActive(true);
+    fullReset(ra, "off, moved and reshaped, on again");
+    Steps(2);
+    fullReset(ra, "and stepped");
 }
 
 }  // namespace
