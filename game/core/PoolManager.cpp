@@ -55,8 +55,20 @@ GameObject* PoolManager::GetObject(GameObject* prefab, GameObject* copy, Transfo
     copy->transform()->SetLocalScale(scale);
     copy->transform()->SetRotation(rotation);
     copy->SetActive(true);
-    if (addToSpawns && !spawnedObjects.count(copy->GetInstanceID()))
-        spawnedObjects[copy->GetInstanceID()] = {copy, prefab->GetInstanceID()};
+    if (addToSpawns) {
+        const uint64_t id = copy->GetInstanceID();
+        if (!spawnedObjects.count(id)) {
+            // The node the last recycle took out, if any: the map is the same, without an
+            // allocation per spawn and a free per recycle.
+            if (spareSpawned) {
+                spareSpawned.key() = id;
+                spareSpawned.mapped() = {copy, prefab->GetInstanceID()};
+                spawnedObjects.insert(std::move(spareSpawned));
+            } else {
+                spawnedObjects.emplace(id, SpawnedCopy{copy, prefab->GetInstanceID()});
+            }
+        }
+    }
     if (IPoolable* p = PoolableOf(copy)) p->OnSpawnCallback();
     return copy;
 }
@@ -70,7 +82,11 @@ void PoolManager::Recycle(GameObject* obj) {
         return;
     }
     const uint64_t prefabId = it->second.prefabId;
-    spawnedObjects.erase(it);
+    auto node = spawnedObjects.extract(it);
+    if (!spareSpawned) {
+        node.mapped() = {};
+        spareSpawned = std::move(node);
+    }
     pooledObjects[prefabId].copies.push_back(obj);  // tracked copies always have their template's entry
     obj->transform()->SetParent(transform());
     if (IPoolable* p = PoolableOf(obj)) p->OnRecycleCallback();

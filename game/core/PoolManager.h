@@ -87,6 +87,7 @@ private:
     // Keyed by instance id, so a destroyed template or copy never leaves a dangling key.
     std::map<uint64_t, PoolList> pooledObjects;
     std::map<uint64_t, SpawnedCopy> spawnedObjects;
+    std::map<uint64_t, SpawnedCopy>::node_type spareSpawned;  // kept by Recycle for the next spawn
     std::map<std::string, Ref<GameObject>> prefabTemplates;
     Ref<GameObject> templateHolder;
 };

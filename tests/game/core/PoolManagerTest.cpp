@@ -119,6 +119,43 @@ TEST_F(PoolManagerTest, RecycleAllByTemplateAndAll) {
     EXPECT_EQ(pm->SpawnedCount(), 0);
 }
 
+TEST_F(PoolManagerTest, CopiesOfTwoTemplatesTakenAndReturnedInTurnEachGoBackToTheirOwnList) {
+    // Spawns and recycles of two templates interleaved, each spawn coming right after a recycle
+    // of the other template: every copy is still known by its own template.
+    auto* other = GameObject::Create("OtherTemplate");
+    other->SetActive(false);
+    pm->RegisterPool(bullet, 2);
+    pm->RegisterPool(other, 2);
+    std::vector<std::pair<GameObject*, GameObject*>> live;  // copy, its template
+    auto spawn = [&](GameObject* tmpl) {
+        GameObject* c = PoolExtensions::Spawn(tmpl, Vector3(), Quaternion::identity(), true);
+        ASSERT_NE(c, nullptr);
+        live.push_back({c, tmpl});
+    };
+    auto recycle = [&](size_t i) {
+        PoolExtensions::Recycle(live[i].first);
+        live.erase(live.begin() + static_cast<long>(i));
+    };
+    spawn(bullet);
+    spawn(other);
+    for (int round = 0; round < 6; ++round) {
+        recycle(0);
+        spawn(round % 2 ? bullet : other);
+        recycle(live.size() - 1);
+        spawn(round % 2 ? other : bullet);
+        ASSERT_EQ(pm->SpawnedCount(), static_cast<int>(live.size()));
+        for (auto& [c, t] : live) EXPECT_TRUE(pm->HasSpawned(c)) << round;
+    }
+    PoolExtensions::RecycleAll(other);
+    for (auto& [c, t] : live) EXPECT_EQ(c->activeSelf(), t == bullet) << c->name;
+    PoolExtensions::RecycleAll(bullet);
+    EXPECT_EQ(pm->SpawnedCount(), 0);
+    for (GameObject* t : {bullet, other}) {
+        ASSERT_EQ(pm->PooledCount(t), 2);
+        for (int i = 0; i < 2; ++i) EXPECT_EQ(pm->PooledAt(t, i)->name.rfind(t->name, 0), 0u) << t->name << i;
+    }
+}
+
 TEST_F(PoolManagerTest, DestroyAllReportsAFailingRecycleAndStillDestroysEveryCopy) {
     bullet->AddComponent<Throwing>();
     pm->RegisterPool(bullet, 3);
