@@ -182,7 +182,7 @@ bool PhysicsWorld::Ignored(int a, int b) const {
 
 // ---- bodies ----
 
-PhysicsWorld::BodyEntry* PhysicsWorld::EnsureBody(GameObject* go) {
+PhysicsWorld::BodyEntry* PhysicsWorld::EnsureBody(GameObject* go, const Rigidbody* rb) {
     const uint64_t key = go->GetInstanceID();
     auto it = bodies_.find(key);
     const bool inserted = it == bodies_.end();
@@ -198,6 +198,10 @@ PhysicsWorld::BodyEntry* PhysicsWorld::EnsureBody(GameObject* go) {
         e.angle = -planar::YawDegrees(t->rotation()) * Mathf::Deg2Rad;
         def.position.Set(p.x, p.z);
         def.angle = e.angle;
+        // A body made for a dynamic Rigidbody that does not turn starts with its rotation
+        // locked, as SyncBodyType would lock it straight after: the same body, one mass
+        // reset fewer (the lock only changes the inertia, which the next reset works out).
+        def.fixedRotation = rb && !rb->isKinematic && rb->freezeRotation;
         e.body = world_->CreateBody(&def);
         e.stamp = t->changeStamp();
     }
@@ -258,7 +262,7 @@ void PhysicsWorld::PushPose(BodyEntry& e) {
 
 void PhysicsWorld::Register(Rigidbody* rb) {
     EnsureSystem();
-    BodyEntry* e = EnsureBody(rb->gameObject());
+    BodyEntry* e = EnsureBody(rb->gameObject(), rb);
     if (e->rb == rb) return;
     e->rb = rb;
     SyncBodyType(*e);

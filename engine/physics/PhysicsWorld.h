@@ -98,7 +98,8 @@ private:
         Rigidbody* rb;
     };
 
-    BodyEntry* EnsureBody(GameObject* go);
+    // The object's body entry, made if needed (static; `rb` is the Rigidbody about to own it).
+    BodyEntry* EnsureBody(GameObject* go, const Rigidbody* rb = nullptr);
     void ReleaseBodyIfEmpty(BodyEntry* e);
     void BuildFixtures(ColliderEntry& ce);
     void DestroyFixtures(ColliderEntry& ce);
