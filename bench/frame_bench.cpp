@@ -1,5 +1,5 @@
-// Wall time of the game's own frame (headless, nothing drawn), measured inside the real
-// program loop, one figure per frame:
+// Wall time of the game's own frame (headless, nothing drawn, but the cones' fans built as a
+// drawn frame builds them), measured inside the real program loop, one figure per frame:
 //
 //   frame_bench --level N [--seed S]   the autoplay bot plays level N; frames while the level
 //                                      is in play count
@@ -33,6 +33,7 @@
 #include "game/GameSetup.h"
 #include "game/bot/AutoplayBot.h"
 #include "game/data/SaveData.h"
+#include "game/gameplay/FieldOfView.h"
 #include "game/gameplay/GameController.h"
 
 using namespace nb;
@@ -181,6 +182,7 @@ int main(int argc, char** argv) {
     std::filesystem::create_directories(scratch / "data");
     Debug::SetEchoToStderr(false);
     RegisterGame();
+    FieldOfView::BuildFansHeadless(true);  // a drawn frame's own work includes the cones' fans
 
     AppOptions opts;
     opts.headless = true;

@@ -56,7 +56,7 @@ void FieldOfView::Start() {
 void FieldOfView::LateUpdate() {
     // The mesh only ever feeds the drawing: with the null renderer nothing reads it, so it is
     // built on request (DrawFieldOfView) there. Sight itself never uses the mesh.
-    if (Renderer::headless()) return;
+    if (Renderer::headless() && !buildFansHeadless_) return;
     DrawFieldOfView();
 }
 

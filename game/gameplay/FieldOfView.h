@@ -80,6 +80,10 @@ public:
     // Unit direction (sin a, 0, cos a); a local angle first gets the cone's y rotation added.
     Vector3 DirFromAngle(float angleInDegrees, bool angleIsGlobal) const;
 
+    // Headless frames build the fans too (true), as a phone's would: the frame benchmarks
+    // time the game's own work of a drawn frame. Off by default.
+    static void BuildFansHeadless(bool on) { buildFansHeadless_ = on; }
+
     // Rays the shown mesh was built with (outline rays plus edge refinements).
     int lastRayCount() const { return lastRayCount_; }
     // Mesh builds so far (a draw that finds nothing changed builds nothing).
@@ -110,4 +114,5 @@ private:
     MeshKey builtFor_;
     bool built_ = false;
     int rebuildCount_ = 0;
+    static inline bool buildFansHeadless_ = false;
 };

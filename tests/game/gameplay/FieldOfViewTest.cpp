@@ -318,6 +318,13 @@ TEST_F(FieldOfViewTest, HeadlessFramesLeaveTheFanToTheNextRequest) {
     std::vector<Vector3> drawn = fov->viewMesh->vertices;
     fov->RebuildFieldOfViewMesh();
     EXPECT_EQ(fov->viewMesh->vertices, drawn);
+    // Asked to, headless frames build it as drawn ones do.
+    FieldOfView::BuildFansHeadless(true);
+    guard->transform()->SetPosition({0, 0, 1});
+    const int before = fov->rebuildCount();
+    Frames(1);
+    FieldOfView::BuildFansHeadless(false);
+    EXPECT_EQ(fov->rebuildCount(), before + 1);
 }
 
 }  // namespace
