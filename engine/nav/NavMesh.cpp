@@ -258,20 +258,23 @@ void NavMesh::BuildGrid(Memo& m, const dtMeshTile* t) const {
     const dtPolyRef base = mesh_->getPolyRefBase(t);
     m.gridMin[0] = bmin_[0];
     m.gridMin[1] = bmin_[1];
-    for (int a = 0; a < 2; ++a)
-        m.gridSize[a] = std::max(1, static_cast<int>(std::ceil((bmax_[a] - bmin_[a]) / Memo::kCell)));
-    const int cells = m.gridSize[0] * m.gridSize[1];
-    if (!(cells > 0 && cells <= (1 << 20))) {
-        m.gridSize[0] = m.gridSize[1] = 0;
-        return;
+    // Up to 1024 cells a side (a level is a few dozen units across); a larger mesh goes without.
+    for (int a = 0; a < 2; ++a) {
+        float side = std::ceil((bmax_[a] - bmin_[a]) / Memo::kCell);
+        if (!(side >= 0.0f && side <= 1024.0f)) {
+            m.gridSize[0] = m.gridSize[1] = 0;
+            return;
+        }
+        m.gridSize[a] = std::max(1, static_cast<int>(side));
     }
+    const int cells = m.gridSize[0] * m.gridSize[1];
     // A cell takes a polygon whose bounds meet the cell grown by the reach (and a centimetre for
     // the rounding of a point's cell).
     const float grow = Memo::kGridReach + 0.01f;
     auto span = [&](float lo, float hi, int a, int& c0, int& c1) {
-        c0 = std::max(0, static_cast<int>(std::floor((lo - grow - m.gridMin[a]) / Memo::kCell)));
-        c1 = std::min(m.gridSize[a] - 1,
-                      static_cast<int>(std::floor((hi + grow - m.gridMin[a]) / Memo::kCell)));
+        const float last = static_cast<float>(m.gridSize[a] - 1);
+        c0 = static_cast<int>(std::clamp(std::floor((lo - grow - m.gridMin[a]) / Memo::kCell), 0.0f, last));
+        c1 = static_cast<int>(std::clamp(std::floor((hi + grow - m.gridMin[a]) / Memo::kCell), 0.0f, last));
     };
     std::vector<uint32_t> count(cells + 1, 0);
     for (int pass = 0; pass < 2; ++pass) {
@@ -286,6 +289,8 @@ void NavMesh::BuildGrid(Memo& m, const dtMeshTile* t) const {
             if (!(poly.flags & f.getIncludeFlags()) || (poly.flags & f.getExcludeFlags())) continue;
             if (static_cast<size_t>(ip) >= m.bounds.size()) continue;
             const std::array<float, 4>& b = m.bounds[ip];
+            if (!std::isfinite(b[0]) || !std::isfinite(b[1]) || !std::isfinite(b[2]) || !std::isfinite(b[3]))
+                continue;  // a polygon without vertices has no point to be near
             int x0, x1, z0, z1;
             span(b[0], b[2], 0, x0, x1);
             span(b[1], b[3], 1, z0, z1);
