@@ -228,14 +228,18 @@ unsigned Texture::Bind() {
     }
     if (fresh || dirty_) {
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        std::vector<uint8_t> rgba;  // a coverage atlas's RGBA, only for the upload
-        if (coverageOnly_) {
-            rgba.resize(texels * 4);
-            for (size_t i = 0; i < texels; ++i) std::memset(&rgba[i * 4], pixels_[i], 4);
-        }
         // Rows go up top row first, so v = 0 is the image's top row.
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width_, height_, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                     coverageOnly_ ? rgba.data() : pixels_.data());
+        if (coverageOnly_) {
+            // One channel on the GPU too, read into every channel: (v, v, v, v).
+            for (GLenum c :
+                 {GL_TEXTURE_SWIZZLE_R, GL_TEXTURE_SWIZZLE_G, GL_TEXTURE_SWIZZLE_B, GL_TEXTURE_SWIZZLE_A})
+                glTexParameteri(GL_TEXTURE_2D, c, GL_RED);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, width_, height_, 0, GL_RED, GL_UNSIGNED_BYTE,
+                         pixels_.data());
+        } else {
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width_, height_, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                         pixels_.data());
+        }
         dirty_ = false;
         if (!sourceFile_.empty()) {
             std::vector<uint8_t>().swap(pixels_);

@@ -57,7 +57,8 @@ public:
     // read of pixels() brought it back); pixels() decodes the file anew when asked.
     void DropCpuCopy() const;
     // Glyph atlases hold only coverage: one byte a texel, standing for premultiplied white at
-    // that coverage (v, v, v, v). The GPU gets the same RGBA it stands for, so it draws alike.
+    // that coverage (v, v, v, v). The GPU copy is one channel too, sampled into all four, so it
+    // draws exactly as that RGBA image would.
     // Set before the first Resize; pixels() then holds width * height bytes.
     void SetCoverageOnly() { coverageOnly_ = true; }
     bool coverageOnly() const { return coverageOnly_; }
