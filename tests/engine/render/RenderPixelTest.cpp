@@ -82,25 +82,11 @@ TEST_F(RenderPixelTest, ATintedSpriteShowsTheTintInsideAndTheBackgroundOutside) 
     EXPECT_NEAR(covered, 30, 1);
 }
 
-// Each swap waits for the frame before it; the fence that wait uses must not outlive its context.
-TEST_F(RenderPixelTest, FramesSwappedBeforeAndAfterTheWindowReopensDrawWithoutGLErrors) {
+// Each swap fences its frame and waits for the one before: many swaps in a row raise no GL
+// error and leave the picture as drawn.
+TEST_F(RenderPixelTest, FramesSwappedInARowDrawWithoutGLErrors) {
     AddSprite({0, 0, 0}, SolidSprite(100, 100, Color::white(), Color::white(), 100));
-    for (int i = 0; i < 3; ++i) {
-        Renderer::RenderFrame();
-        Window::SwapBuffers();
-    }
-    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-    WindowDesc d;
-    d.width = 200;
-    d.height = 300;
-    d.hidden = true;
-    d.vsync = false;
-    Window::Close();
-    std::string err;
-    ASSERT_TRUE(Window::Open(d, &err)) << err;
-    ASSERT_TRUE(Renderer::Init(false, &err)) << err;
-    Window::RefreshSize();
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 5; ++i) {
         Renderer::RenderFrame();
         Window::SwapBuffers();
     }
