@@ -54,6 +54,22 @@ State& S() {
     return *s;
 }
 
+// Mix_PlayChannel(-1, ...) on the first free channel, as it chooses one. A sound started while
+// the listener is paused is held from its first sample: its channel stays silent until it is
+// paused, so the mixer's thread, which may run between the two calls, mixes none of it.
+int PlayOnFreeChannel(Mix_Chunk* chunk, int loops, bool held) {
+    if (!held) return Mix_PlayChannel(-1, chunk, loops);
+    const int n = Mix_AllocateChannels(-1);
+    for (int ch = 0; ch < n; ++ch) {
+        if (Mix_Playing(ch)) continue;
+        Mix_Volume(ch, 0);
+        if (Mix_PlayChannel(ch, chunk, loops) < 0) return -1;
+        Mix_Pause(ch);
+        return ch;
+    }
+    return -1;
+}
+
 int ToMixVolume(float v) {
     float scaled = std::clamp(v, 0.0f, 1.0f) * std::clamp(AudioListener::volume, 0.0f, 1.0f);
     return static_cast<int>(std::lround(scaled * MIX_MAX_VOLUME));
@@ -222,13 +238,13 @@ int AudioSystem::StartVoice(const AudioVoiceDesc& desc) {
     v.id = s.nextVoiceId++;
     v.desc = desc;
     if (!s.silent && desc.clip->chunk()) {
-        int ch = Mix_PlayChannel(-1, desc.clip->chunk(), desc.loop ? -1 : 0);
+        int ch = PlayOnFreeChannel(desc.clip->chunk(), desc.loop ? -1 : 0, AudioListener::pause);
         if (ch < 0) {
             // Every channel is busy: grow the mixer rather than cut a sound off.
             int n = static_cast<int>(s.channelOwner.size()) * 2;
             Mix_AllocateChannels(n);
             s.channelOwner.resize(n, 0);
-            ch = Mix_PlayChannel(-1, desc.clip->chunk(), desc.loop ? -1 : 0);
+            ch = PlayOnFreeChannel(desc.clip->chunk(), desc.loop ? -1 : 0, AudioListener::pause);
         }
         if (ch >= 0) {
             if (ch >= static_cast<int>(s.channelOwner.size())) s.channelOwner.resize(ch + 1, 0);
