@@ -23,10 +23,10 @@ step() { echo "== $1 ($(date -u +%H:%M:%S))"; }
 # 11", after every test of the program passed and before the leak report): under heavy load, in
 # the programs that keep the GL driver's threads, gcc 12's runtime scans a thread's dynamic TLS
 # with a bogus range (__lsan::ScanRangeForPointers reading a near-null address; about one run in
-# two hundred with 16 programs on 4 cores). Leaving TLS out of the scan (use_tls=0) would report
-# the driver's TLS-held blocks as leaks. Returns 0 when each failed test of the last ctest run in
-# $1 failed only that way; otherwise fails the script (any real failure, a leak report included,
-# stands).
+# two hundred with 16 programs on 4 cores, and once twice running for the same test on a loaded
+# machine). Leaving TLS out of the scan (use_tls=0) would report the driver's TLS-held blocks as
+# leaks. Returns 0 when each failed test of the last ctest run in $1 failed only that way;
+# otherwise fails the script (any real failure, a leak report included, stands).
 only_tracer_crashes() {
     local dir=$1 name out
     local failed="$dir/Testing/Temporary/LastTestsFailed.log" log="$dir/Testing/Temporary/LastTest.log"
@@ -56,9 +56,14 @@ if [[ "$skip" != *" asan "* ]]; then
     cmake --build --preset asan -j "$jobs"
     export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
     if ! ctest --test-dir build/asan --output-on-failure -j "$jobs" --timeout 300; then
-        only_tracer_crashes build/asan
-        echo "== the tests above passed and only LeakSanitizer's tracer died at exit: they run once more"
-        ctest --test-dir build/asan --rerun-failed --output-on-failure -j "$jobs" --timeout 300
+        # Up to three more runs of just those tests; each is let through only while every
+        # failure is that tracer crash.
+        for again in 1 2 3; do
+            only_tracer_crashes build/asan
+            echo "== the tests above passed and only LeakSanitizer's tracer died at exit: they run again ($again of 3)"
+            ctest --test-dir build/asan --rerun-failed --output-on-failure -j "$jobs" --timeout 300 && break
+            [ "$again" -lt 3 ] || exit 1
+        done
     fi
     unset ASAN_OPTIONS UBSAN_OPTIONS
 fi
