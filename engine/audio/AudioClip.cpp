@@ -29,10 +29,16 @@ AudioClip::~AudioClip() {
 namespace {
 // SDL allocates what a WAV's chunk headers declare before it reads the chunk, so a damaged
 // header could ask for gigabytes: a chunk that claims more bytes than the file holds is
-// refused here. Files that are not RIFF/WAVE are left to SDL, which reports them.
+// refused here. SDL also takes a file that starts straight with "WAVE" (no RIFF header), whose
+// chunks follow at once; anything else is left to SDL, which reports it.
 bool WavChunksFitFile(const std::string& b) {
-    if (b.size() < 12 || b.compare(0, 4, "RIFF") != 0 || b.compare(8, 4, "WAVE") != 0) return true;
-    size_t pos = 12;
+    size_t pos = 0;
+    if (b.size() >= 12 && b.compare(0, 4, "RIFF") == 0 && b.compare(8, 4, "WAVE") == 0)
+        pos = 12;
+    else if (b.size() >= 4 && b.compare(0, 4, "WAVE") == 0)
+        pos = 4;
+    else
+        return true;
     while (pos + 8 <= b.size()) {
         const auto byte = [&](size_t i) { return static_cast<uint32_t>(static_cast<unsigned char>(b[i])); };
         const uint32_t len = byte(pos + 4) | byte(pos + 5) << 8 | byte(pos + 6) << 16 | byte(pos + 7) << 24;
