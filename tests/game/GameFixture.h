@@ -56,6 +56,9 @@ protected:
         static int counter = 0;
         dataDir_ = std::filesystem::temp_directory_path() /
                    ("nb_game_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
+        // A process killed mid-test leaves its folder behind, and a later one may get its pid.
+        std::error_code stale;
+        std::filesystem::remove_all(dataDir_, stale);
         std::filesystem::create_directories(dataDir_);
         nb::PlayerPrefs::Open(dataDir_.string());
         // The stand-in ad and analytics services start afresh, on the engine's clock.
