@@ -14,7 +14,7 @@ namespace {
 struct State {
     std::deque<ToastView> queue;  // front is on screen
     bool hooked = false;          // the reset hook is in place
-    int systemId = 0;
+    World::SystemSlot system;
 };
 
 State& S() {
@@ -24,7 +24,7 @@ State& S() {
 
 void Hook() {
     State& s = S();
-    World::Get().EnsureSystem(s.systemId, Phase::Input, SystemOrder::kToast, "toast",
+    World::Get().EnsureSystem(s.system, Phase::Input, SystemOrder::kToast, "toast",
                               [] { Toast::Update(Time::unscaledDeltaTime); });
     if (s.hooked) return;
     s.hooked = true;

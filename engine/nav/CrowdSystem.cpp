@@ -41,7 +41,7 @@ CrowdSystem::CrowdSystem() {
 void CrowdSystem::EnsureSystem() {
     // After Update, routines and tweens (SystemOrder::kNavigation): agents move on what this
     // frame's game code and tweens asked for, and LateUpdate sees where they are.
-    World::Get().EnsureSystem(systemId_, Phase::Tween, SystemOrder::kNavigation, "navigation",
+    World::Get().EnsureSystem(system_, Phase::Tween, SystemOrder::kNavigation, "navigation",
                               [this] { Update(Time::deltaTime); });
 }
 

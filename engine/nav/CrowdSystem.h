@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/scene/World.h"
 
 class dtCrowd;
 
@@ -50,7 +51,7 @@ public:
 private:
     // The frame system; World::Reset removes it and the next agent brings it back.
     void EnsureSystem();
-    int systemId_ = 0;
+    World::SystemSlot system_;
     CrowdSystem();
     void Rebuild(std::shared_ptr<NavMesh> mesh);
     void PushParams(NavMeshAgent* a, bool force);

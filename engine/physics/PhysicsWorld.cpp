@@ -112,14 +112,9 @@ PhysicsWorld::PhysicsWorld() {
 }
 
 void PhysicsWorld::EnsureSystem() {
-    // World::Reset removes the step; the next body brings it back. Checked without making a
-    // function, and without a search while no system has been removed since the last check.
-    World& w = World::Get();
-    if (systemId_ != 0 && systemCheckedAt_ == w.systemRemovals()) return;
-    if (systemId_ == 0 || !w.HasSystem(systemId_))
-        w.EnsureSystem(systemId_, Phase::Physics, SystemOrder::kPhysics, "physics",
-                       [this] { Step(Time::fixedDeltaTime); });
-    systemCheckedAt_ = w.systemRemovals();
+    // World::Reset removes the step; the next body brings it back.
+    World::Get().EnsureSystem(system_, Phase::Physics, SystemOrder::kPhysics, "physics",
+                              [this] { Step(Time::fixedDeltaTime); });
 }
 
 void PhysicsWorld::TouchBody(const BodyEntry& e) {

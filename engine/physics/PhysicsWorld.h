@@ -15,6 +15,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/RaycastHit.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/World.h"
 
 class b2World;
 class b2Body;
@@ -129,8 +130,7 @@ private:
     bool Floorish(const Collider* c) const;
 
     void EnsureSystem();
-    int systemId_ = 0;
-    uint64_t systemCheckedAt_ = ~0ull;  // World::systemRemovals() when systemId_ was last found
+    World::SystemSlot system_;
     std::unique_ptr<b2World> world_;
     std::unique_ptr<class ContactFilterImpl> filter_;
     std::unordered_map<const Collider*, ColliderEntry> colliders_;

@@ -74,14 +74,6 @@ bool World::HasSystem(int id) const {
     return std::any_of(systems_.begin(), systems_.end(), [id](const System& s) { return s.id == id; });
 }
 
-void World::EnsureSystem(int& id, Phase phase, int order, const char* name, const std::function<void()>& fn) {
-    // Ids are never reused, so a system found once stays until a removal.
-    if (id != 0 && id == ensuredId_ && ensuredAt_ == systemRemovals_) return;
-    if (id == 0 || !HasSystem(id)) id = AddSystem(phase, order, name, fn);
-    ensuredId_ = id;
-    ensuredAt_ = systemRemovals_;
-}
-
 std::vector<std::string> World::SystemNames(Phase phase) const {
     std::vector<std::string> out;
     for (const System& s : systems_)

@@ -25,6 +25,7 @@
 #include <memory>
 #include <string>
 #include <typeinfo>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Log.h"
@@ -79,11 +80,22 @@ public:
                   SystemLife life = SystemLife::World);
     void RemoveSystem(int id);
     bool HasSystem(int id) const;
-    // Bumped by every removal of systems: a system found present stays so while it holds.
-    uint64_t systemRemovals() const { return systemRemovals_; }
-    // Adds the system unless `id` still names one (a module calls it on every use, and so gets
-    // its system back after a Reset); `id` is updated.
-    void EnsureSystem(int& id, Phase phase, int order, const char* name, const std::function<void()>& fn);
+    // A module's hold on its system: its id, and the count of system removals at which it was
+    // last found (ids are never reused, so a system found once stays until a removal).
+    struct SystemSlot {
+        int id = 0;
+        uint64_t foundAt = ~0ull;
+    };
+    // Adds the system unless `slot` still names one (a module calls it on every use, and so gets
+    // its system back after a Reset). While nothing was removed since the slot's system was last
+    // found, it neither searches nor makes a function.
+    template <class F>
+    void EnsureSystem(SystemSlot& slot, Phase phase, int order, const char* name, F&& fn) {
+        if (slot.id != 0 && slot.foundAt == systemRemovals_) return;
+        if (slot.id == 0 || !HasSystem(slot.id))
+            slot.id = AddSystem(phase, order, name, std::function<void()>(std::forward<F>(fn)));
+        slot.foundAt = systemRemovals_;
+    }
     // Names of a phase's systems in the order they run.
     std::vector<std::string> SystemNames(Phase phase) const;
     // Called by Reset(), so modules can drop their own state (bodies, tweens, ...).
@@ -227,8 +239,6 @@ private:
     std::vector<std::pair<int, std::function<void()>>> resetHooks_;
     int nextSystemId_ = 1;
     uint64_t systemRemovals_ = 0;  // bumped by every removal of systems
-    int ensuredId_ = 0;            // the system EnsureSystem last found, at that removal count
-    uint64_t ensuredAt_ = ~0ull;
     int batchDepth_ = 0;
     std::vector<Component*> batchWake_;
     // Behaviours gathered by the activation walks in progress, the innermost walk's last.

@@ -16,7 +16,7 @@ TweenService& TweenService::Get() {
 
 void TweenService::Install() {
     TweenService& s = Get();
-    World::Get().EnsureSystem(s.systemId_, Phase::Tween, SystemOrder::kTweens, "tweens",
+    World::Get().EnsureSystem(s.system_, Phase::Tween, SystemOrder::kTweens, "tweens",
                               [] { Get().Update(); });
     if (s.installed_) return;
     s.installed_ = true;

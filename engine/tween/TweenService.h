@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/scene/World.h"
 #include "engine/tween/TweenHandle.h"
 
 namespace nb {
@@ -63,7 +64,7 @@ private:
     bool updating_ = false;
     int depth_ = 0;           // tweens running game code right now; none may be freed meanwhile
     bool installed_ = false;  // the reset hook is in place
-    int systemId_ = 0;
+    World::SystemSlot system_;
 };
 
 }  // namespace nb

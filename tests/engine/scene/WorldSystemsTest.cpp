@@ -80,13 +80,13 @@ TEST_F(WorldSystemsTest, ResetRemovesEveryWorldSystemAndKeepsServicesUntilTheirO
     }
 
     // A module that ensures its system on use gets it back after the reset, once.
-    int id = 0;
+    World::SystemSlot slot;
     for (int i = 0; i < 2; ++i)
-        World::Get().EnsureSystem(id, Phase::Input, 100, "module", [&] { ran.push_back("module"); });
+        World::Get().EnsureSystem(slot, Phase::Input, 100, "module", [&] { ran.push_back("module"); });
     World::Reset();
-    EXPECT_FALSE(World::Get().HasSystem(id));
-    World::Get().EnsureSystem(id, Phase::Input, 100, "module", [&] { ran.push_back("module"); });
-    World::Get().EnsureSystem(id, Phase::Input, 100, "module", [&] { ran.push_back("module"); });
+    EXPECT_FALSE(World::Get().HasSystem(slot.id));
+    World::Get().EnsureSystem(slot, Phase::Input, 100, "module", [&] { ran.push_back("module"); });
+    World::Get().EnsureSystem(slot, Phase::Input, 100, "module", [&] { ran.push_back("module"); });
     EXPECT_EQ(World::Get().SystemNames(Phase::Input), (std::vector<std::string>{"module"}));
 }
 
